@@ -1,6 +1,7 @@
 // The review screen over a review of fixed groups: the list's keys, the rows and copy lines as the
-// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor; and the
-// group rows' ripple, played from where a group was opened.
+// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor; the
+// group rows' ripple, played from where a group was opened; and the review laid out in a pane as
+// narrow as the window allows, where nothing may run into anything else.
 
 #include "Core/Duplicates/ReviewFixture.h"
 #include "Core/Settings/AppSettings.h"
@@ -521,4 +522,65 @@ TEST(DuplicateReviewScreen, TheActionBarAndNoticeAnimateOnlyWithMotion)
         EXPECT_TRUE(qmtest::waitUntil([&] { return notice->property("reveal").toDouble() == 1.0; }));
     }
     AppSettings::shared().setAnimationsEnabled(true);
+}
+
+namespace {
+
+// Where `item` lies in `under`'s coordinates.
+QRectF rectIn(QQuickItem* item, QQuickItem* under)
+{
+    return item->mapRectToItem(under, QRectF(0, 0, item->width(), item->height()));
+}
+
+void saveShot(qmtest::ViewHost& host, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR"))
+        host.window.grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+// The review's results in a narrow pane (320 points: the window at its narrowest beside the sidebar
+// and the control panel) and a wide one: the kind chips stay clear of "Select Duplicates" and inside their
+// row (they wrap instead), and the "Byte-for-byte" tag clear of the figures (it goes under them).
+TEST(DuplicateReviewScreen, ANarrowPaneKeepsChipsAndFiguresApart)
+{
+    for (const int width : {320, 1000}) {
+        SCOPED_TRACE(width);
+        ReviewScreenRig rig({qmtest::makeGroup("i", 4'800'000, {"/h/Pictures/Harbour at dusk.jpg", "/h/Downloads/IMG_2041.jpg"}, "image"),
+                             qmtest::makeGroup("s", 9'300'000, {"/h/Music/1.mp3", "/h/Music/old/1.mp3"}, "audio"),
+                             qmtest::makeGroup("d1", 6'200'000, {"/h/1.pdf", "/h/k/1.pdf"}, "document"),
+                             qmtest::makeGroup("d2", 7'000'000, {"/h/2.pdf", "/h/k/2.pdf", "/h/j/2.pdf"}, "document")});
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("narrowScreen"), rig.screen.get());
+        QQuickItem* pane = host.show("DuplicatesPane { given: narrowScreen }", {width, 640});
+        ASSERT_NE(pane, nullptr);
+        QList<QQuickItem*> chips;
+        QQuickItem *selectAll = nullptr, *tag = nullptr, *figures = nullptr, *row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            chips = host.shown(pane, QStringLiteral("duplicatesChip"));
+            selectAll = host.first(QStringLiteral("duplicatesSelectAll"));
+            tag = host.first(QStringLiteral("duplicatesHeroTag"));
+            figures = host.first(QStringLiteral("duplicatesHeroFigures"));
+            row = host.first(QStringLiteral("duplicatesFilterRow"));
+            return chips.size() == 4 && selectAll && tag && figures && row && selectAll->width() > 0 && tag->width() > 0
+                   && chips.last()->width() > 0;
+        }));
+        // Laid out once the last chip has its place: after the others, or on a line of its own.
+        const auto placed = [&] {
+            const QRectF last = rectIn(chips.last(), pane), before = rectIn(chips[2], pane);
+            return last.x() > before.right() || last.y() >= before.bottom();
+        };
+        ASSERT_TRUE(qmtest::waitUntil(placed));
+        for (QQuickItem* chip : chips) {
+            SCOPED_TRACE(chip->property("modelData").toMap().value(QStringLiteral("label")).toString().toStdString());
+            EXPECT_FALSE(rectIn(chip, pane).intersects(rectIn(selectAll, pane)));
+            EXPECT_TRUE(rectIn(row, pane).contains(rectIn(chip, pane)))
+                << "chip " << rectIn(chip, pane).x() << "," << rectIn(chip, pane).y() << " in a row of "
+                << row->width() << "x" << row->height();
+        }
+        EXPECT_FALSE(rectIn(tag, pane).intersects(rectIn(figures, pane)));
+        EXPECT_LE(rectIn(tag, pane).right(), pane->width());
+        saveShot(host, QStringLiteral("duplicates-%1.png").arg(width));
+    }
 }
