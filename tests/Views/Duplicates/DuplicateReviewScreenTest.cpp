@@ -584,3 +584,39 @@ TEST(DuplicateReviewScreen, ANarrowPaneKeepsChipsAndFiguresApart)
         saveShot(host, QStringLiteral("duplicates-%1.png").arg(width));
     }
 }
+
+// A group's second line ("12 copies · 1 GB each") in a narrow list and a wide one, with a copy marked
+// so that the badge takes its room too: it is cut short before the badge and the "reclaimable"
+// figure instead of running into them.
+TEST(DuplicateReviewScreen, AGroupsSecondLineStopsShortOfItsFigures)
+{
+    for (const int width : {300, 800}) {
+        SCOPED_TRACE(width);
+        QStringList paths;
+        for (int i = 0; i < 12; ++i)
+            paths << QStringLiteral("/h/backups/set %1/footage.mov").arg(i);
+        ReviewScreenRig rig({qmtest::makeGroup("f", 999'990'000, paths, "video")});
+        const DuplicateRow* group = rig.review().row(QStringLiteral("f"));
+        ASSERT_NE(group, nullptr);
+        ASSERT_TRUE(rig.review().toggle(paths.last(), *group));
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("reviewScreen"), rig.screen.get());
+        QQuickItem* list = host.show("ListView { model: reviewScreen.groups; "
+                                     "delegate: DuplicateGroupRow { width: ListView.view.width; screen: reviewScreen } }",
+                                     {width, 200});
+        ASSERT_NE(list, nullptr);
+        QQuickItem *detail = nullptr, *badge = nullptr, *figure = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            detail = host.first(QStringLiteral("duplicateGroupDetail"));
+            badge = host.first(QStringLiteral("duplicateGroupBadge"));
+            figure = host.first(QStringLiteral("duplicateGroupReclaimable"));
+            return detail && badge && figure && figure->x() > 0 && badge->width() > 0;
+        }));
+        EXPECT_TRUE(detail->property("text").toString().startsWith(QStringLiteral("12 copies · ")));
+        const qreal drawnRight = rectIn(detail, list).x() + std::min(detail->width(), detail->property("contentWidth").toReal());
+        EXPECT_LE(drawnRight, rectIn(badge, list).x()) << detail->property("text").toString().toStdString();
+        EXPECT_LE(drawnRight, rectIn(figure, list).x());
+        EXPECT_EQ(detail->property("truncated").toBool(), width < 600);
+        saveShot(host, QStringLiteral("duplicate-group-%1.png").arg(width));
+    }
+}
