@@ -620,3 +620,36 @@ TEST(DuplicateReviewScreen, AGroupsSecondLineStopsShortOfItsFigures)
         saveShot(host, QStringLiteral("duplicate-group-%1.png").arg(width));
     }
 }
+
+// The toolbar over the results in a narrow pane and a wide one: the title shows where it fits and
+// never lies under the search field and the buttons at the right, which themselves stay clear of
+// the back button ("Find Duplicates Again" keeps only its symbol).
+TEST(DuplicateReviewScreen, TheToolbarsTitleGivesWayToItsControls)
+{
+    for (const int width : {320, 1000}) {
+        SCOPED_TRACE(width);
+        ReviewScreenRig rig;
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("narrowScreen"), rig.screen.get());
+        QQuickItem* pane = host.show("DuplicatesPane { given: narrowScreen }", {width, 640});
+        ASSERT_NE(pane, nullptr);
+        QQuickItem *actions = nullptr, *search = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            actions = host.first(QStringLiteral("duplicatesToolbarActions"));
+            search = host.first(QStringLiteral("duplicatesSearch"));
+            return actions && search && search->width() > 0 && actions->width() > 0;
+        }));
+        QQuickItem* title = host.first(QStringLiteral("duplicatesTitle"));
+        if (width > 600)
+            EXPECT_NE(title, nullptr);
+        // The back button and the controls at the right keep apart too.
+        QQuickItem* back = host.first(QStringLiteral("duplicatesBack"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_GE(rectIn(actions, pane).x(), rectIn(back, pane).right() + 8);
+        if (title) {
+            const QRectF drawn(rectIn(title, pane).topLeft(), QSizeF(title->property("contentWidth").toReal(), title->height()));
+            EXPECT_FALSE(drawn.intersects(rectIn(actions, pane)));
+        }
+        saveShot(host, QStringLiteral("duplicates-toolbar-%1.png").arg(width));
+    }
+}
