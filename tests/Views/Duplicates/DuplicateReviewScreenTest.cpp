@@ -653,3 +653,44 @@ TEST(DuplicateReviewScreen, TheToolbarsTitleGivesWayToItsControls)
         saveShot(host, QStringLiteral("duplicates-toolbar-%1.png").arg(width));
     }
 }
+
+// An open group's copy lines from narrow to wide: the keeper's capsule stays between the mark box and
+// the age, cut short where the line is narrow, and the name keeps a few letters.
+TEST(DuplicateReviewScreen, TheKeepersCapsuleStaysInItsLine)
+{
+    for (const int width : {300, 400, 800}) {
+        SCOPED_TRACE(width);
+        ReviewScreenRig rig({qmtest::makeGroup("a", 6'200'000, {"/h/Documents/Quarterly report.pdf", "/h/Documents/Quarterly report copy.pdf"})});
+        rig.review().setExpandedSet({QStringLiteral("a")});
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("reviewScreen"), rig.screen.get());
+        QQuickItem* list = host.show("ListView { model: reviewScreen.groups; "
+                                     "delegate: DuplicateGroupRow { width: ListView.view.width; screen: reviewScreen } }",
+                                     {width, 300});
+        ASSERT_NE(list, nullptr);
+        QList<QQuickItem*> lines;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            lines = host.shown(list, QStringLiteral("duplicateCopyLine"));
+            return lines.size() == 2 && lines.first()->width() > 0;
+        }));
+        int capsules = 0;
+        for (QQuickItem* line : lines) {
+            const QList<QQuickItem*> capsule = host.shown(line, QStringLiteral("duplicateKeeperCapsule"));
+            if (capsule.isEmpty())
+                continue;
+            ++capsules;
+            QQuickItem* mark = host.shown(line, QStringLiteral("duplicateCopyMark")).value(0);
+            QQuickItem* name = host.shown(line, QStringLiteral("duplicateCopyName")).value(0);
+            QQuickItem* age = host.shown(line, QStringLiteral("duplicateCopyAge")).value(0);
+            ASSERT_TRUE(mark && name && age);
+            const QRectF drawn = rectIn(capsule.first(), list);
+            EXPECT_GE(drawn.x(), rectIn(mark, list).right());
+            EXPECT_GE(drawn.x(), rectIn(name, list).right());
+            EXPECT_LE(drawn.right(), rectIn(age, list).x());
+            EXPECT_GE(name->width(), std::min<qreal>(40, name->implicitWidth()));
+        }
+        // At the narrowest the name keeps the little room there is.
+        EXPECT_EQ(capsules, width >= 400 ? 1 : 0);
+        saveShot(host, QStringLiteral("duplicate-lines-%1.png").arg(width));
+    }
+}
