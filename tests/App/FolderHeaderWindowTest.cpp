@@ -18,6 +18,8 @@
 #include <QQuickItem>
 #include <QStandardPaths>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -183,4 +185,32 @@ TEST_F(FolderHeaderWindow, AGitWorkingCopyShowsItsBranchAndChanges)
     // Outside a working copy the chip goes.
     qm::Browser::shared().navigate(QDir::homePath());
     EXPECT_TRUE(qmtest::waitUntil([&] { return shown("repositoryChip") == nullptr; }, 30s));
+}
+
+// A folder whose name is too long for the header's width: the title shrinks to fit on at most two
+// lines, and the stat line follows right under what is drawn, with no empty line between them.
+TEST_F(FolderHeaderWindow, ALongTitleShrunkToFitLeavesNoGapBelowIt)
+{
+    folder = QDir::home().filePath("A folder with a really quite remarkably long name that goes on and on and on");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qmtest::writeFile(folder + "/file.txt", "x"));
+    ASSERT_NO_FATAL_FAILURE(start(true));
+
+    QQuickItem *title = nullptr, *stat = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        title = shown("title");
+        stat = shown("statLine");
+        return title && stat && title->property("text").toString().endsWith("and on") && title->width() > 0
+               && stat->property("text").toString().startsWith("1 file");
+    }, 30s));
+    // The title is cut by its box: its size is what it draws, not its height at the full size.
+    const QQuickItem* header = shown("folderHeader");
+    ASSERT_NE(header, nullptr);
+    const auto drawnBottom = [&] { return title->mapToItem(header, QPointF(0, title->property("contentHeight").toReal())).y(); };
+    const auto statTop = [&] { return stat->mapToItem(header, QPointF(0, 0)).y(); };
+    // The column's spacing, and no more.
+    EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(statTop() - drawnBottom() - 8) < 1.5; }))
+        << "title drawn to " << drawnBottom() << " (" << title->property("lineCount").toInt() << " lines, "
+        << title->property("contentHeight").toReal() << " of " << title->height() << " high), stat line at " << statTop();
+    shoot("long-title.png");
 }

@@ -284,3 +284,33 @@ TEST_F(FolderPaneWindow, ShuffleIsARoundIconButtonAndTheKindChipsTurnOnOneAtATim
     ASSERT_TRUE(QFile::remove(folder + "/tone.wav"));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shuffle->isEnabled(); }, 30s));
 }
+
+// A folder long enough to scroll, opened from another: the list opens at its top, the folder header
+// whole under the toolbar, though the column header joins the list's header only once the rows are
+// listed (the list kept its place and hid the header's top under the toolbar by as much).
+TEST_F(FolderPaneWindow, ALongFolderOpensWithItsHeaderWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const QString longFolder = QFileInfo(qmtest::makeTempDir(QStringLiteral("long"))).canonicalFilePath();
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(qmtest::writeFile(longFolder + QStringLiteral("/note %1.txt").arg(i, 2, 10, QLatin1Char('0')), "x"));
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        Browser::shared().navigate(longFolder);
+        QQuickItem *list = nullptr, *header = nullptr, *columns = nullptr, *first = nullptr;
+        // Laid out: the first row right under the column header.
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            list = shown("fileList");
+            header = shown("folderHeader");
+            columns = shown("columnHeader");
+            first = list ? qmtest::findShownRow(list, longFolder + "/note 00.txt") : nullptr;
+            return list && header && columns && first
+                   && std::abs(first->mapToItem(list, QPointF()).y() - columns->mapToItem(list, QPointF(0, columns->height())).y()) < 0.5;
+        }, 30s));
+        EXPECT_TRUE(qmtest::waitUntil([&] { return std::abs(header->mapToItem(list, QPointF()).y()) < 0.5; }))
+            << "the header's top at " << header->mapToItem(list, QPointF()).y() << " in the list";
+        shoot(QStringLiteral("long-folder-%1.png").arg(visit));
+        Browser::shared().navigate(folder);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return rowOf("cherry.txt") != nullptr; }, 30s));
+    }
+}

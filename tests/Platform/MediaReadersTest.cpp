@@ -1,5 +1,6 @@
 // The media readers as the window's program reaches them: a module loaded by its path with the first
-// media file read, refused when it is not this build's, and reading what the tests' own readers read.
+// media file read, refused when it is not this build's, and reading what the tests' own readers read;
+// a damaged media file read by either leaves standard error alone.
 
 #include "Platform/MediaReaders.h"
 
@@ -7,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+#include <QStringList>
+#include <QTemporaryFile>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <functional>
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 using namespace qm;
 
@@ -22,6 +30,30 @@ QString mediaReadersOtherLibrary()
     if (!::dladdr(reinterpret_cast<const void*>(&qVersion), &info) || !info.dli_fname)
         return {};
     return QString::fromLocal8Bit(info.dli_fname);
+}
+
+// What the process writes to standard error while `run` runs.
+QByteArray mediaReadersStandardError(const std::function<void()>& run)
+{
+    QTemporaryFile sink;
+    if (!sink.open())
+        return QByteArrayLiteral("<no temporary file>");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(sink.handle(), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    sink.seek(0);
+    return sink.readAll();
+}
+
+QStringList mediaReadersMessages;
+void mediaReadersKeep(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (qstrcmp(context.category, "quillmoor.media") == 0)
+        mediaReadersMessages << text;
 }
 
 } // namespace
@@ -87,4 +119,34 @@ TEST(MediaReaders, TheLoadedModuleReadsAsTheLinkedInReaders)
         EXPECT_FALSE(readers->tags(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"), 5.0));
         EXPECT_TRUE(readers->thumbnail(chime, 64, {}, 5.0).isNull());   // no picture in a chime
     }
+}
+
+// A file named like a video that is not one: FFmpeg's complaints about it ("moov atom not found")
+// never reach standard error, from the linked-in readers or the loaded module; with the program's
+// media log turned on they are its debug lines instead.
+TEST(MediaReaders, ADamagedMediaFileLeavesStandardErrorAlone)
+{
+    const QString broken = qmtest::makeTempDir(QStringLiteral("media")) + QStringLiteral("/broken.mp4");
+    ASSERT_TRUE(qmtest::writeFile(broken, QByteArray(4096, '\x5a')));
+    const MediaReaders* linked = MediaReaders::get();
+    const MediaReaders* loaded = MediaReaders::load({QStringLiteral(QM_MEDIA_MODULE)}).readers;
+    ASSERT_TRUE(linked);
+    ASSERT_TRUE(loaded);
+    for (const MediaReaders* readers : {linked, loaded}) {
+        SCOPED_TRACE(readers == linked ? "linked in" : "loaded");
+        const QByteArray written = mediaReadersStandardError([&] {
+            EXPECT_FALSE(readers->tags(broken, 5.0));
+            EXPECT_TRUE(readers->thumbnail(broken, 64, {}, 5.0).isNull());
+        });
+        EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+    }
+
+    mediaReadersMessages.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("quillmoor.media.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(&mediaReadersKeep);
+    EXPECT_FALSE(linked->tags(broken, 5.0));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(mediaReadersMessages.filter(QStringLiteral("moov atom not found")).isEmpty())
+        << mediaReadersMessages.join(QLatin1Char('\n')).toStdString();
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QFontDatabase>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,7 +29,94 @@ QStringList namesUsed()
     return names;
 }
 
+// Every text of the program's own sources that names a symbol, with the files naming it. A symbol
+// name is a dotted lower-case literal anywhere ("photo.on.rectangle" handed to an insight, a place's
+// "menubar.dock.rectangle"), or any literal where a symbol is bound: a QML `symbol...:` binding, a
+// `Symbol { name: ... }`, a C++ `symbol... =`, or the return of a C++ function named for symbols.
+// Dotted literals that are file names or keys of another namespace are left out by their shape; a
+// literal a binding compares with or translates is not a symbol either.
+QMap<QString, QStringList> symbolNamesInSources()
+{
+    static const QRegularExpression dotted(QStringLiteral(R"re("([a-z][a-z0-9]*(?:\.[a-z0-9]+)+)")re"));
+    static const QRegularExpression notASymbol(QStringLiteral(
+        R"re(^(?:org|app|quillmoor|qm|cmd|fuse|user|kind|health)\.|)re"
+        R"re(\.(?:js|json|html|css|txt|pdf|png|svg|plist|toml|xml|yaml|gradle|kts|mod|ini|db|swift|sock|[0-9]+)$)re"));
+    // A literal after `=` or `(` is compared with or translated, not bound.
+    static const QRegularExpression literal(QStringLiteral(R"re(([=(]\s*)?"([^"\n]*)")re"));
+    static const QRegularExpression qmlBinding(QStringLiteral(R"re(\b\w*[sS]ymbol\w*\s*:\s*([^;,}\n]*))re"));
+    static const QRegularExpression qmlSymbol(QStringLiteral(R"re(\bSymbol\s*\{([^{}]*)\})re"));
+    static const QRegularExpression qmlName(QStringLiteral(R"re(\bname\s*:\s*([^;,}\n]*))re"));
+    static const QRegularExpression cppAssign(QStringLiteral(
+        R"re(\b\w*[sS]ymbol\w*\s*=\s*(?:QStringLiteral\(|QString::fromLatin1\()?"([^"\n]*)")re"));
+    static const QRegularExpression cppFunction(QStringLiteral(
+        R"re(\n(?:static\s+)?(?:QString|const char\s*\*)\s+(?:\w+::)*\w*[sS]ymbol\w*\([^)]*\)[^;{]*\{(.*?)\n\})re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cppReturn(QStringLiteral(
+        R"re(return\s+(?:QStringLiteral\(|QString::fromLatin1\()?"([^"\n]*)")re"));
+
+    QMap<QString, QStringList> names;
+    const QString root = QStringLiteral(QM_PROJECT_SOURCE_DIR "/src");
+    QDirIterator it(root, {QStringLiteral("*.qml"), QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString where = file.fileName().mid(root.size() + 1);
+        const bool qml = where.endsWith(QLatin1String(".qml"));
+        auto note = [&](const QString& name) {
+            if (!name.isEmpty() && !names[name].contains(where))
+                names[name].append(where);
+        };
+        auto noteLiteralsOf = [&](const QString& span) {
+            for (auto m = literal.globalMatch(span); m.hasNext();) {
+                const auto found = m.next();
+                if (!found.hasCaptured(1))
+                    note(found.captured(2));
+            }
+        };
+        for (auto m = dotted.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (!notASymbol.match(name).hasMatch())
+                note(name);
+        }
+        if (qml) {
+            for (auto m = qmlBinding.globalMatch(text); m.hasNext();)
+                noteLiteralsOf(m.next().captured(1));
+            for (auto m = qmlSymbol.globalMatch(text); m.hasNext();) {
+                const QString block = m.next().captured(1);
+                for (auto n = qmlName.globalMatch(block); n.hasNext();)
+                    noteLiteralsOf(n.next().captured(1));
+            }
+        } else {
+            for (auto m = cppAssign.globalMatch(text); m.hasNext();)
+                note(m.next().captured(1));
+            for (auto m = cppFunction.globalMatch(text); m.hasNext();) {
+                const QString body = m.next().captured(1);
+                for (auto r = cppReturn.globalMatch(body); r.hasNext();)
+                    note(r.next().captured(1));
+            }
+        }
+    }
+    return names;
+}
+
 } // namespace
+
+TEST(SymbolTable, HasAGlyphForEverySymbolNamedInTheSources)
+{
+    const QMap<QString, QStringList> names = symbolNamesInSources();
+    // The scan must reach the views' and the models' names alike, or it proves nothing.
+    ASSERT_GE(names.size(), 150);
+    for (const char* known : {"eject.fill", "tray", "doc.on.doc", "waveform", "xmark"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(known))) << known;
+    const SymbolTable& table = SymbolTable::shared();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        SCOPED_TRACE(it.value().join(QStringLiteral(", ")).toStdString());
+        EXPECT_TRUE(table.contains(it.key())) << it.key().toStdString();
+    }
+}
 
 TEST(SymbolTable, HasAGlyphForEveryNameTheViewsUse)
 {

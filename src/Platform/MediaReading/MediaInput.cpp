@@ -3,15 +3,20 @@
 #include "Platform/NativePath.h"
 #include "Platform/QuietOpen.h"
 
+#include <QLoggingCategory>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +25,24 @@ namespace qm {
 
 namespace {
 constexpr int mediaInputBufferSize = 64 * 1024;
+
+Q_LOGGING_CATEGORY(lcMediaInput, "quillmoor.media", QtWarningMsg)
+
+// FFmpeg's own diagnostics ("moov atom not found" for a file named like a video that is not one)
+// become debug lines of quillmoor.media, off unless asked for, instead of lines on standard error,
+// where the index printed one or two for each damaged media file it reached. Any thread.
+void mediaInputLog(void* object, int level, const char* format, va_list arguments)
+{
+    if (level > AV_LOG_INFO || !lcMediaInput().isDebugEnabled())
+        return;
+    char line[1024];
+    int printPrefix = 1;
+    va_list copy;
+    va_copy(copy, arguments);
+    av_log_format_line2(object, level, format, copy, line, sizeof line, &printPrefix);
+    va_end(copy);
+    qCDebug(lcMediaInput).noquote() << QString::fromUtf8(line).trimmed();
+}
 
 // The containers of the files we read as media (FFmpeg's demuxer names; "mov" stands for MP4, M4A
 // and 3GP, "matroska" for WebM, "asf" for WMA and WMV). Playlists and references (hls, dash,
@@ -143,6 +166,8 @@ bool MediaInput::openBytes(const QByteArray& bytes, double budgetSeconds)
 
 bool MediaInput::openContext(const QByteArray& url)
 {
+    static std::once_flag logRouted;
+    std::call_once(logRouted, [] { av_log_set_callback(&mediaInputLog); });
     auto* buffer = static_cast<unsigned char*>(av_malloc(mediaInputBufferSize));
     m_io = buffer ? avio_alloc_context(buffer, mediaInputBufferSize, 0, this, &MediaInput::readPacket, nullptr,
                                        &MediaInput::seekTo)

@@ -160,7 +160,8 @@ Item {
         Item {
             id: titleBox
             width: parent.width
-            height: title.height
+            // What the title draws: shrunk to fit, it keeps the height of its lines at the full size.
+            height: title.contentHeight
             readonly property bool renamable: header.model.isCollection
             Text {
                 id: title
@@ -198,7 +199,7 @@ Item {
                 objectName: "renameArea"
                 enabled: titleBox.renamable
                 width: title.width + (titleBox.renamable ? pencil.width + 10 : 0)
-                height: title.height
+                height: titleBox.height
                 hoverEnabled: true
                 cursorShape: titleBox.renamable ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: header.model.askRename()

@@ -86,7 +86,7 @@ Item {
                 Text {
                     id: nameText
                     objectName: "duplicateCopyName"
-                    width: Math.min(implicitWidth, parent.width - (capsule.visible ? capsule.width + 6 : 0))
+                    width: Math.max(0, Math.min(implicitWidth, parent.width - (capsule.visible ? capsule.width + 6 : 0)))
                     text: line.copy.name ?? ""
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
@@ -97,23 +97,36 @@ Item {
                 Rectangle {
                     id: capsule
                     objectName: "duplicateKeeperCapsule"
-                    visible: (line.copy.capsule ?? "").length > 0 || !!line.copy.keeping
+                    // In a narrow line the capsule leaves the name a few letters and cuts its own text;
+                    // where even a few letters of its own would not fit, it stays away.
+                    visible: ((line.copy.capsule ?? "").length > 0 || !!line.copy.keeping) && width >= 28
                     anchors.verticalCenter: nameText.verticalCenter
                     height: 16
-                    width: capsuleRow.implicitWidth + 12
+                    // Natural widths from metrics: an elided text's own implicit width follows its width.
+                    // The seal's room is read from the copy: its `visible` follows the capsule's own.
+                    readonly property bool sealed: (line.copy.capsule ?? "").length > 0
+                    readonly property real sealRoom: sealed ? seal.width + capsuleRow.spacing : 0
+                    readonly property real natural: sealRoom + Math.ceil(capsuleNatural.advanceWidth) + 12
+                    width: Math.max(0, Math.min(natural, parent.width - 6 - Math.min(Math.ceil(nameNatural.advanceWidth), 48)))
+                    TextMetrics { id: capsuleNatural; font: capsuleText.font; text: capsuleText.text }
+                    TextMetrics { id: nameNatural; font: nameText.font; text: nameText.text }
                     radius: 8
                     color: Theme.accentSoft
                     Row {
                         id: capsuleRow
-                        anchors.centerIn: parent
+                        anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
                         spacing: 3
                         Symbol {
-                            visible: (line.copy.capsule ?? "").length > 0
+                            id: seal
+                            visible: capsule.sealed
                             anchors.verticalCenter: parent.verticalCenter
                             name: "checkmark.seal.fill"; size: 9; weight: Font.DemiBold
                             color: Theme.accentInk
                         }
                         Text {
+                            id: capsuleText
+                            width: Math.max(0, Math.min(Math.ceil(capsuleNatural.advanceWidth), capsule.width - 12 - capsule.sealRoom))
+                            elide: Text.ElideRight
                             text: (line.copy.capsule ?? "").length > 0 ? line.copy.capsule : qsTr("Keeping")
                             textFormat: Text.PlainText
                             color: Theme.accentInk
@@ -133,6 +146,7 @@ Item {
             }
         }
         Text {
+            objectName: "duplicateCopyAge"
             anchors.verticalCenter: parent.verticalCenter
             width: 104
             horizontalAlignment: Text.AlignRight

@@ -3,15 +3,18 @@ import QtQuick.Controls.Basic as Basic
 import Quillmoor
 
 // The chips that filter the review by kind ("All" and one per kind with groups, by count then label)
-// and "Select Duplicates", which marks every copy but the keeper in the groups shown.
+// and "Select Duplicates", which marks every copy but the keeper in the groups shown. In a narrow pane
+// the chips wrap onto more lines beside the button rather than run under it.
 Item {
     id: filterRow
     property DuplicateReviewScreen screen
     objectName: "duplicatesFilterRow"
-    implicitHeight: 26
+    implicitHeight: Math.max(26, chips.implicitHeight)
 
-    Row {
-        anchors.verticalCenter: parent.verticalCenter
+    Flow {
+        id: chips
+        objectName: "duplicatesChips"
+        anchors { left: parent.left; right: tipOwner.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
         spacing: 6
         Repeater {
             model: filterRow.screen ? filterRow.screen.chips : []

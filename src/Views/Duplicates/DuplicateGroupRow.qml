@@ -115,8 +115,11 @@ Item {
                         font.weight: Font.DemiBold
                     }
                     Text {
+                        objectName: "duplicateGroupDetail"
+                        width: parent.width
                         text: row.model.detail
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
                         color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
                         font.pixelSize: Theme.fontFootnote
                         font.weight: Font.Medium
@@ -124,6 +127,7 @@ Item {
                 }
                 Row {
                     id: badge
+                    objectName: "duplicateGroupBadge"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: row.model.markedHere > 0
                     spacing: 4
@@ -137,6 +141,7 @@ Item {
                     }
                 }
                 Column {
+                    objectName: "duplicateGroupReclaimable"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 96
                     spacing: 1

@@ -15,11 +15,15 @@ Column {
     Accessible.name: info.accessibleName ?? ""
 
     SectionLabel { label: qsTr("Duplicates") }
+    // The figures, and the tag at their right; in a pane too narrow for both the tag goes below them.
     Item {
+        id: figureLine
+        readonly property bool tagBeside: figures.implicitWidth + 16 + tag.implicitWidth <= width
         width: parent.width
-        height: figures.implicitHeight
+        height: tagBeside ? figures.implicitHeight : figures.implicitHeight + 6 + tag.implicitHeight
         Row {
             id: figures
+            objectName: "duplicatesHeroFigures"
             spacing: 24
             Column {
                 spacing: 1
@@ -53,7 +57,10 @@ Column {
             }
         }
         Row {
-            anchors { right: parent.right; bottom: parent.bottom; bottomMargin: 4 }
+            id: tag
+            objectName: "duplicatesHeroTag"
+            x: figureLine.tagBeside ? figureLine.width - implicitWidth : 0
+            y: figureLine.tagBeside ? figures.implicitHeight - 4 - implicitHeight : figures.implicitHeight + 6
             spacing: 4
             Symbol { anchors.verticalCenter: parent.verticalCenter; name: "checkmark.seal.fill"; size: 11; color: Theme.textSecond }
             Text { text: qsTr("Byte-for-byte"); textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: Theme.fontFootnote }

@@ -47,9 +47,11 @@ Item {
             width: parent.width
             height: 46
             Row {
+                id: toolbarLead
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
                 spacing: 8
                 CircleButton {
+                    id: backButton
                     objectName: "duplicatesBack"
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "chevron.left"; size: 28; glyph: 12
@@ -57,7 +59,11 @@ Item {
                     label: qsTr("Back to the dashboard")
                     onClicked: reviewScreen.back()
                 }
+                // Shown only where it fits whole beside the controls at the right (the results
+                // name the review again under their own label).
                 Text {
+                    objectName: "duplicatesTitle"
+                    visible: toolbarLead.x + backButton.width + toolbarLead.spacing + implicitWidth + 12 <= toolbarActions.x
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Duplicates")
                     textFormat: Text.PlainText
@@ -67,6 +73,8 @@ Item {
                 }
             }
             Row {
+                id: toolbarActions
+                objectName: "duplicatesToolbarActions"
                 anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                 spacing: 8
                 DarkSearchField {
@@ -118,10 +126,13 @@ Item {
                 PrimaryButton {
                     id: findButton
                     objectName: "duplicatesFind"
+                    // Beside the search field in a narrow pane it shows its symbol only, and its
+                    // title under the pointer.
+                    readonly property bool compact: searchField.visible && toolbar.width < 560
                     visible: reviewScreen.phase !== "running"
                     anchors.verticalCenter: parent.verticalCenter
                     implicitHeight: 26
-                    horizontalPadding: 11
+                    horizontalPadding: compact ? 8 : 11
                     text: reviewScreen.findTitle
                     enabled: reviewScreen.canFind
                     onClicked: reviewScreen.findDuplicates()
@@ -136,6 +147,8 @@ Item {
                             color: Theme.accentContrast
                         }
                         Text {
+                            objectName: "duplicatesFindTitle"
+                            visible: !findButton.compact
                             anchors.verticalCenter: parent.verticalCenter
                             text: findButton.text
                             textFormat: Text.PlainText
@@ -143,6 +156,10 @@ Item {
                             font.pixelSize: Theme.fontBody
                             font.weight: Font.DemiBold
                         }
+                    }
+                    PlainToolTip {
+                        visible: findButton.compact && findButton.hovered
+                        text: findButton.text
                     }
                 }
                 ControlPanelToggle {

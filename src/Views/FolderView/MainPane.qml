@@ -284,7 +284,15 @@ Item {
             cacheBuffer: 0
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
-            onContentYChanged: Qt.callLater(paneRoot.reportBand)
+            // A list at its top stays there while its header changes height (the column header joins
+            // it once the rows are listed): the view keeps its place, and the header's top went
+            // under the toolbar by as much.
+            property bool atTop: true
+            onContentYChanged: {
+                atTop = contentY <= originY - topMargin + 0.5
+                Qt.callLater(paneRoot.reportBand)
+            }
+            onOriginYChanged: if (atTop) contentY = originY - topMargin
             onCountChanged: Qt.callLater(paneRoot.reportBand)
             onHeightChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
@@ -361,7 +369,13 @@ Item {
             readonly property int itemCount: gridRows.itemCount
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
-            onContentYChanged: Qt.callLater(paneRoot.reportBand)
+            // At its top it stays there while its header changes height, as the list does.
+            property bool atTop: true
+            onContentYChanged: {
+                atTop = contentY <= originY - topMargin + 0.5
+                Qt.callLater(paneRoot.reportBand)
+            }
+            onOriginYChanged: if (atTop) contentY = originY - topMargin
             onCountChanged: Qt.callLater(paneRoot.reportBand)
             onHeightChanged: Qt.callLater(paneRoot.reportBand)
             onColumnCountChanged: Qt.callLater(paneRoot.reportBand)

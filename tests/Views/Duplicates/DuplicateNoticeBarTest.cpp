@@ -24,6 +24,10 @@ TEST(DuplicateNoticeBar, DetailsFoldOutAndNamesStayPlainText)
     QQuickItem* toggle = host.first(QStringLiteral("duplicatesNoticeDetails"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Show details"));
+    // The column lays itself out on the next polish, not when the window shows: until then it
+    // reports no height, and the bar only its margins.
+    const qreal margins = 16;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bar->implicitHeight() > margins; }, std::chrono::seconds(10)));
     const qreal folded = bar->implicitHeight();
     const auto click = [&](QQuickItem* item) {
         QTest::mouseClick(&host.window, Qt::LeftButton, {},
@@ -32,9 +36,12 @@ TEST(DuplicateNoticeBar, DetailsFoldOutAndNamesStayPlainText)
     click(toggle);
     ASSERT_TRUE(qmtest::waitUntil([&] { return bar->property("showingDetail").toBool(); }, std::chrono::seconds(10)));
     EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Hide details"));
-    EXPECT_GT(bar->implicitHeight(), folded);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return bar->implicitHeight() > folded; }, std::chrono::seconds(10)))
+        << bar->implicitHeight() << " against " << folded << " folded";
     click(toggle);
     ASSERT_TRUE(qmtest::waitUntil([&] { return !bar->property("showingDetail").toBool(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return bar->implicitHeight() == folded; }, std::chrono::seconds(10)))
+        << bar->implicitHeight() << " against " << folded << " folded";
 
     // No detail lines: no button.
     bar->setProperty("detail", QVariantList());

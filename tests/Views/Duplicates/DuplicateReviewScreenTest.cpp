@@ -1,6 +1,7 @@
 // The review screen over a review of fixed groups: the list's keys, the rows and copy lines as the
-// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor; and the
-// group rows' ripple, played from where a group was opened.
+// view reads them, the kind chips, "Select Duplicates", the inspector's rows and the one floor; the
+// group rows' ripple, played from where a group was opened; and the review laid out in a pane as
+// narrow as the window allows, where nothing may run into anything else.
 
 #include "Core/Duplicates/ReviewFixture.h"
 #include "Core/Settings/AppSettings.h"
@@ -521,4 +522,175 @@ TEST(DuplicateReviewScreen, TheActionBarAndNoticeAnimateOnlyWithMotion)
         EXPECT_TRUE(qmtest::waitUntil([&] { return notice->property("reveal").toDouble() == 1.0; }));
     }
     AppSettings::shared().setAnimationsEnabled(true);
+}
+
+namespace {
+
+// Where `item` lies in `under`'s coordinates.
+QRectF rectIn(QQuickItem* item, QQuickItem* under)
+{
+    return item->mapRectToItem(under, QRectF(0, 0, item->width(), item->height()));
+}
+
+void saveShot(qmtest::ViewHost& host, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("QM_SHOT_DIR"))
+        host.window.grabWindow().save(qEnvironmentVariable("QM_SHOT_DIR") + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+// The review's results in a narrow pane (320 points: the window at its narrowest beside the sidebar
+// and the control panel) and a wide one: the kind chips stay clear of "Select Duplicates" and inside their
+// row (they wrap instead), and the "Byte-for-byte" tag clear of the figures (it goes under them).
+TEST(DuplicateReviewScreen, ANarrowPaneKeepsChipsAndFiguresApart)
+{
+    for (const int width : {320, 1000}) {
+        SCOPED_TRACE(width);
+        ReviewScreenRig rig({qmtest::makeGroup("i", 4'800'000, {"/h/Pictures/Harbour at dusk.jpg", "/h/Downloads/IMG_2041.jpg"}, "image"),
+                             qmtest::makeGroup("s", 9'300'000, {"/h/Music/1.mp3", "/h/Music/old/1.mp3"}, "audio"),
+                             qmtest::makeGroup("d1", 6'200'000, {"/h/1.pdf", "/h/k/1.pdf"}, "document"),
+                             qmtest::makeGroup("d2", 7'000'000, {"/h/2.pdf", "/h/k/2.pdf", "/h/j/2.pdf"}, "document")});
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("narrowScreen"), rig.screen.get());
+        QQuickItem* pane = host.show("DuplicatesPane { given: narrowScreen }", {width, 640});
+        ASSERT_NE(pane, nullptr);
+        QList<QQuickItem*> chips;
+        QQuickItem *selectAll = nullptr, *tag = nullptr, *figures = nullptr, *row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            chips = host.shown(pane, QStringLiteral("duplicatesChip"));
+            selectAll = host.first(QStringLiteral("duplicatesSelectAll"));
+            tag = host.first(QStringLiteral("duplicatesHeroTag"));
+            figures = host.first(QStringLiteral("duplicatesHeroFigures"));
+            row = host.first(QStringLiteral("duplicatesFilterRow"));
+            return chips.size() == 4 && selectAll && tag && figures && row && selectAll->width() > 0 && tag->width() > 0
+                   && chips.last()->width() > 0;
+        }));
+        // Laid out once the last chip has its place: after the others, or on a line of its own.
+        const auto placed = [&] {
+            const QRectF last = rectIn(chips.last(), pane), before = rectIn(chips[2], pane);
+            return last.x() > before.right() || last.y() >= before.bottom();
+        };
+        ASSERT_TRUE(qmtest::waitUntil(placed));
+        for (QQuickItem* chip : chips) {
+            SCOPED_TRACE(chip->property("modelData").toMap().value(QStringLiteral("label")).toString().toStdString());
+            EXPECT_FALSE(rectIn(chip, pane).intersects(rectIn(selectAll, pane)));
+            EXPECT_TRUE(rectIn(row, pane).contains(rectIn(chip, pane)))
+                << "chip " << rectIn(chip, pane).x() << "," << rectIn(chip, pane).y() << " in a row of "
+                << row->width() << "x" << row->height();
+        }
+        EXPECT_FALSE(rectIn(tag, pane).intersects(rectIn(figures, pane)));
+        EXPECT_LE(rectIn(tag, pane).right(), pane->width());
+        saveShot(host, QStringLiteral("duplicates-%1.png").arg(width));
+    }
+}
+
+// A group's second line ("12 copies · 1 GB each") in a narrow list and a wide one, with a copy marked
+// so that the badge takes its room too: it is cut short before the badge and the "reclaimable"
+// figure instead of running into them.
+TEST(DuplicateReviewScreen, AGroupsSecondLineStopsShortOfItsFigures)
+{
+    for (const int width : {300, 800}) {
+        SCOPED_TRACE(width);
+        QStringList paths;
+        for (int i = 0; i < 12; ++i)
+            paths << QStringLiteral("/h/backups/set %1/footage.mov").arg(i);
+        ReviewScreenRig rig({qmtest::makeGroup("f", 999'990'000, paths, "video")});
+        const DuplicateRow* group = rig.review().row(QStringLiteral("f"));
+        ASSERT_NE(group, nullptr);
+        ASSERT_TRUE(rig.review().toggle(paths.last(), *group));
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("reviewScreen"), rig.screen.get());
+        QQuickItem* list = host.show("ListView { model: reviewScreen.groups; "
+                                     "delegate: DuplicateGroupRow { width: ListView.view.width; screen: reviewScreen } }",
+                                     {width, 200});
+        ASSERT_NE(list, nullptr);
+        QQuickItem *detail = nullptr, *badge = nullptr, *figure = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            detail = host.first(QStringLiteral("duplicateGroupDetail"));
+            badge = host.first(QStringLiteral("duplicateGroupBadge"));
+            figure = host.first(QStringLiteral("duplicateGroupReclaimable"));
+            return detail && badge && figure && figure->x() > 0 && badge->width() > 0;
+        }));
+        EXPECT_TRUE(detail->property("text").toString().startsWith(QStringLiteral("12 copies · ")));
+        const qreal drawnRight = rectIn(detail, list).x() + std::min(detail->width(), detail->property("contentWidth").toReal());
+        EXPECT_LE(drawnRight, rectIn(badge, list).x()) << detail->property("text").toString().toStdString();
+        EXPECT_LE(drawnRight, rectIn(figure, list).x());
+        EXPECT_EQ(detail->property("truncated").toBool(), width < 600);
+        saveShot(host, QStringLiteral("duplicate-group-%1.png").arg(width));
+    }
+}
+
+// The toolbar over the results in a narrow pane and a wide one: the title shows where it fits and
+// never lies under the search field and the buttons at the right, which themselves stay clear of
+// the back button ("Find Duplicates Again" keeps only its symbol).
+TEST(DuplicateReviewScreen, TheToolbarsTitleGivesWayToItsControls)
+{
+    for (const int width : {320, 1000}) {
+        SCOPED_TRACE(width);
+        ReviewScreenRig rig;
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("narrowScreen"), rig.screen.get());
+        QQuickItem* pane = host.show("DuplicatesPane { given: narrowScreen }", {width, 640});
+        ASSERT_NE(pane, nullptr);
+        QQuickItem *actions = nullptr, *search = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            actions = host.first(QStringLiteral("duplicatesToolbarActions"));
+            search = host.first(QStringLiteral("duplicatesSearch"));
+            return actions && search && search->width() > 0 && actions->width() > 0;
+        }));
+        QQuickItem* title = host.first(QStringLiteral("duplicatesTitle"));
+        if (width > 600)
+            EXPECT_NE(title, nullptr);
+        // The back button and the controls at the right keep apart too.
+        QQuickItem* back = host.first(QStringLiteral("duplicatesBack"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_GE(rectIn(actions, pane).x(), rectIn(back, pane).right() + 8);
+        if (title) {
+            const QRectF drawn(rectIn(title, pane).topLeft(), QSizeF(title->property("contentWidth").toReal(), title->height()));
+            EXPECT_FALSE(drawn.intersects(rectIn(actions, pane)));
+        }
+        saveShot(host, QStringLiteral("duplicates-toolbar-%1.png").arg(width));
+    }
+}
+
+// An open group's copy lines from narrow to wide: the keeper's capsule stays between the mark box and
+// the age, cut short where the line is narrow, and the name keeps a few letters.
+TEST(DuplicateReviewScreen, TheKeepersCapsuleStaysInItsLine)
+{
+    for (const int width : {300, 400, 800}) {
+        SCOPED_TRACE(width);
+        ReviewScreenRig rig({qmtest::makeGroup("a", 6'200'000, {"/h/Documents/Quarterly report.pdf", "/h/Documents/Quarterly report copy.pdf"})});
+        rig.review().setExpandedSet({QStringLiteral("a")});
+        qmtest::ViewHost host;
+        host.engine.rootContext()->setContextProperty(QStringLiteral("reviewScreen"), rig.screen.get());
+        QQuickItem* list = host.show("ListView { model: reviewScreen.groups; "
+                                     "delegate: DuplicateGroupRow { width: ListView.view.width; screen: reviewScreen } }",
+                                     {width, 300});
+        ASSERT_NE(list, nullptr);
+        QList<QQuickItem*> lines;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            lines = host.shown(list, QStringLiteral("duplicateCopyLine"));
+            return lines.size() == 2 && lines.first()->width() > 0;
+        }));
+        int capsules = 0;
+        for (QQuickItem* line : lines) {
+            const QList<QQuickItem*> capsule = host.shown(line, QStringLiteral("duplicateKeeperCapsule"));
+            if (capsule.isEmpty())
+                continue;
+            ++capsules;
+            QQuickItem* mark = host.shown(line, QStringLiteral("duplicateCopyMark")).value(0);
+            QQuickItem* name = host.shown(line, QStringLiteral("duplicateCopyName")).value(0);
+            QQuickItem* age = host.shown(line, QStringLiteral("duplicateCopyAge")).value(0);
+            ASSERT_TRUE(mark && name && age);
+            const QRectF drawn = rectIn(capsule.first(), list);
+            EXPECT_GE(drawn.x(), rectIn(mark, list).right());
+            EXPECT_GE(drawn.x(), rectIn(name, list).right());
+            EXPECT_LE(drawn.right(), rectIn(age, list).x());
+            EXPECT_GE(name->width(), std::min<qreal>(40, name->implicitWidth()));
+        }
+        // At the narrowest the name keeps the little room there is.
+        EXPECT_EQ(capsules, width >= 400 ? 1 : 0);
+        saveShot(host, QStringLiteral("duplicate-lines-%1.png").arg(width));
+    }
 }
