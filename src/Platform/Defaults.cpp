@@ -49,19 +49,11 @@ Defaults* g_defaults = nullptr;
 // directly; the rest goes through an encoding and a decoding, which cost about a hundred times more.
 QVariant normalised(const QVariant& value)
 {
+    if (PropertyList::isSignedInteger(value.typeId()))
+        return qlonglong(value.toLongLong());
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return qlonglong(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return value.toDouble();

@@ -271,6 +271,25 @@ public:
     static QByteArray encode(const QVariant& value);
     // Decodes a whole document; on failure returns an invalid QVariant and sets `error`.
     static QVariant decode(const QByteArray& bytes, QString* error = nullptr);
+    // Whether a value of this kind is written as a signed integer (its toLongLong()); unsigned 64-bit
+    // kinds are not among them, as they may not fit.
+    static constexpr bool isSignedInteger(int typeId)
+    {
+        switch (typeId) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // Seconds between the Unix epoch and the format's epoch (2001-01-01 00:00:00 UTC).
     static constexpr double unixToReferenceOffset = 978307200.0;

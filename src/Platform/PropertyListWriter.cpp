@@ -796,6 +796,10 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
 {
     if (d->failed)
         return false;
+    if (PropertyList::isSignedInteger(value.typeId())) {
+        writeInteger(value.toLongLong());
+        return true;
+    }
     switch (value.typeId()) {
     case QMetaType::QVariantMap: {
         const QVariantMap map = value.toMap();
@@ -838,17 +842,6 @@ bool PropertyListWriter::writeVariant(const QVariant& value)
         return true;
     case QMetaType::Bool:
         writeBool(value.toBool());
-        return true;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        writeInteger(value.toLongLong());
         return true;
     case QMetaType::ULong:
     case QMetaType::ULongLong: {
