@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quillmoor
 
-// Play, Shuffle and the sort and visibility menu under the folder header's stat line.
-Row {
+// Play, Shuffle and the sort and visibility menu under the folder header's stat line. Given a width
+// too short for the three (the header beside its cover in a narrow pane), the sort menu's button
+// goes to a second line rather than out of the pane. The buttons are all 30 points high.
+Flow {
     id: row
     objectName: "actionRow"
     property ActionRowModel model: ActionRowModel {}
@@ -38,7 +40,6 @@ Row {
     }
     SecondaryIconButton {
         objectName: "shuffleButton"
-        anchors.verticalCenter: parent.verticalCenter
         enabled: row.model.canPlay
         symbol: "shuffle"
         active: row.model.shuffle

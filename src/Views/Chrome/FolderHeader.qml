@@ -235,6 +235,6 @@ Item {
         }
 
         Item { width: 1; height: 6 - parent.spacing }
-        ActionRow { model: header.actions }
+        ActionRow { width: parent.width; model: header.actions }
     }
 }

@@ -293,7 +293,10 @@ QRectF activityPillBox(const ActivityCurvesGeometry& g, qint64 total, int focus,
 {
     const QFontMetricsF metrics(activityPillFont());
     const double w = metrics.horizontalAdvance(text) + 20, h = metrics.height() + 8;
-    const double x = std::min(std::max(g.centreX(focus), ActivityCurvesGeometry::gutter + 28), width - 28);
+    // Centred over its column, but whole inside the chart (which clips): over today's column at
+    // the right edge the pill moves in by its own half width.
+    const double x = std::min(std::max(g.centreX(focus), std::max(ActivityCurvesGeometry::gutter + 28, w / 2 + 1)),
+                              width - std::max(28.0, w / 2 + 1));
     const double y = std::max(g.columnTop(total) - 28, 14.0);
     return QRectF(x - w / 2, y - h / 2, w, h);
 }

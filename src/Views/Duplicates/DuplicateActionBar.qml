@@ -2,7 +2,8 @@ import QtQuick
 import Quillmoor
 
 // The bar across the bottom of the review while copies are marked: how many and how much, or the
-// move job's progress while it runs; "Clear" and "Move to Trash", both off while busy.
+// move job's progress while it runs; "Clear" and "Move to Trash", both off while busy. In a narrow
+// pane the two figures stand one over the other, cut short where even that leaves no room.
 Item {
     id: bar
     objectName: "duplicatesActionBar"
@@ -20,23 +21,37 @@ Item {
         width: parent.width
         height: 46
         color: Theme.panelRaised
-        Row {
+        Grid {
+            id: summary
+            objectName: "duplicatesMarkedSummary"
             anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
-            spacing: 12
+            // The room left of the buttons; natural widths from metrics (an elided text's own
+            // implicit width follows its width).
+            readonly property real room: Math.max(0, buttons.x - 14 - 12)
+            columns: Math.ceil(countNatural.advanceWidth) + 12 + Math.ceil(bytesNatural.advanceWidth) <= room ? 2 : 1
+            columnSpacing: 12
+            verticalItemAlignment: Grid.AlignVCenter
             visible: !bar.info.moving
+            TextMetrics { id: countNatural; font: countText.font; text: countText.text }
+            TextMetrics { id: bytesNatural; font: bytesText.font; text: bytesText.text }
             Text {
+                id: countText
                 objectName: "duplicatesMarkedCount"
-                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(Math.ceil(countNatural.advanceWidth), summary.room)
                 text: bar.info.count ?? ""
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 color: Theme.textPrimary
                 font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
             }
             Text {
-                anchors.verticalCenter: parent.verticalCenter
+                id: bytesText
+                objectName: "duplicatesMarkedBytes"
+                width: Math.min(Math.ceil(bytesNatural.advanceWidth), summary.room)
                 text: bar.info.bytes ?? ""
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 color: Theme.accentInk
                 font.pixelSize: Theme.fontCallout
                 font.weight: Font.DemiBold
@@ -62,6 +77,7 @@ Item {
             }
         }
         Row {
+            id: buttons
             anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
             spacing: 12
             SecondaryButton {

@@ -130,3 +130,25 @@ TEST(ActivityCurves, ThePointedDaysLabelPushesAsideTheLabelsItCovers)
     ASSERT_TRUE(qmtest::waitUntil([&] { return item->hoveredDay() == -1; }, 20s));
     EXPECT_EQ(item->restingLabels(), all);
 }
+
+// The busiest day's pill ("Peak day · 40 files") stays whole inside the chart, which clips what
+// passes its edges, wherever the day lies: the first column, the middle, the last (today's).
+TEST(ActivityCurves, ThePeakPillStaysInsideTheChart)
+{
+    for (const int column : {0, 15, 29}) {
+        SCOPED_TRACE(column);
+        qmtest::ViewHost host;
+        auto* item = qobject_cast<ActivityCurvesItem*>(host.show(
+            "ActivityCurvesItem { reveal: 1; busiestCount: 40; busiest: " + QByteArray::number(9000 + column) + " }",
+            QSize(600, 240)));
+        ASSERT_NE(item, nullptr);
+        item->setPoints(activityCurvesPoints(30));
+        QQuickItem* focus = item->findChild<QQuickItem*>(QStringLiteral("activityFocus"));
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return item->focusPaints() > 0 && focus->isVisible() && focus->width() > 0; }, 20s));
+        // The focus layer holds the column with a 2-point margin (past the edge at the last column)
+        // and the pill; the pill alone would reach 30 points past the edge.
+        EXPECT_GE(focus->x(), 0);
+        EXPECT_LE(focus->x() + focus->width(), item->width() + 2);
+    }
+}

@@ -694,3 +694,39 @@ TEST(DuplicateReviewScreen, TheKeepersCapsuleStaysInItsLine)
         saveShot(host, QStringLiteral("duplicate-lines-%1.png").arg(width));
     }
 }
+
+// The action bar from narrow to wide: "1 copy marked" and its bytes stay clear of "Clear" and "Move
+// to Trash" and of each other (one over the other where one line has no room), inside the bar.
+TEST(DuplicateReviewScreen, TheActionBarsFiguresKeepClearOfItsButtons)
+{
+    for (const int width : {240, 300, 700}) {
+        SCOPED_TRACE(width);
+        qmtest::ViewHost host;
+        QQuickItem* bar = host.show("DuplicateActionBar { info: ({ count: \"1 copy marked\", bytes: \"7.2 MB\" }) }",
+                                    {width, 47});
+        ASSERT_NE(bar, nullptr);
+        QQuickItem *count = nullptr, *bytes = nullptr, *clear = nullptr, *move = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            count = host.first(QStringLiteral("duplicatesMarkedCount"));
+            bytes = host.first(QStringLiteral("duplicatesMarkedBytes"));
+            clear = host.first(QStringLiteral("duplicatesClear"));
+            move = host.first(QStringLiteral("duplicatesMove"));
+            return count && bytes && clear && move && clear->width() > 0 && count->width() > 0 && bytes->width() > 0;
+        }));
+        // Laid out once the bytes have their place: after the count, or under it.
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            return rectIn(bytes, bar).left() >= rectIn(count, bar).right() || rectIn(bytes, bar).top() >= rectIn(count, bar).bottom();
+        }));
+        for (QQuickItem* figure : {count, bytes}) {
+            SCOPED_TRACE(figure->objectName().toStdString());
+            const QRectF at = rectIn(figure, bar);
+            EXPECT_FALSE(at.intersects(rectIn(clear, bar)));
+            EXPECT_FALSE(at.intersects(rectIn(move, bar)));
+            EXPECT_GE(at.top(), 0);
+            EXPECT_LE(at.bottom(), bar->height());
+        }
+        EXPECT_FALSE(rectIn(count, bar).intersects(rectIn(bytes, bar)));
+        EXPECT_EQ(rectIn(bytes, bar).top() > rectIn(count, bar).top(), width < 500);
+        saveShot(host, QStringLiteral("duplicates-action-bar-%1.png").arg(width));
+    }
+}
