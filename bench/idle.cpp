@@ -27,6 +27,10 @@
 //   --folder-first the second start opens on the folder view; once quiet it is measured, then a
 //                  third start hands `--storage` to it (as a user's second launch would) and the
 //                  dashboard, now opened beside the folder view, is measured once quiet.
+//   --intensity I  the index intensity the user chose ("gentle", "balanced", "fast"); without it the
+//                  setting is left out and the program's default (balanced) holds. The walk rests
+//                  after each slice of work by the intensity's pause, so the first start's time
+//                  against the bare walk is read at each of them.
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
@@ -463,6 +467,7 @@ struct ProgramRun {
     QString binary;    // empty: quillmoor beside this build's benchmarks
     QString display;   // an X display (":N"); empty: offscreen
     bool folderFirst = false;
+    QString intensity;   // empty: the program's default
 };
 
 int measureProgram(const QString& home, ProgramRun run)
@@ -486,6 +491,8 @@ int measureProgram(const QString& home, ProgramRun run)
     defaults.insert(QStringLiteral("QVR.settings.firstLaunchCompleted"), true);
     defaults.insert(QStringLiteral("QVR.settings.openDashboard"), !run.folderFirst);
     defaults.insert(QStringLiteral("QVR.settings.indexing"), true);
+    if (!run.intensity.isEmpty())
+        defaults.insert(QStringLiteral("QVR.settings.intensity"), run.intensity);
     if (!OwnFileWriter::writeFile(config + QStringLiteral("/Quillmoor/defaults.plist"), PropertyList::encode(defaults))) {
         std::fprintf(stderr, "cannot write the settings\n");
         return 1;
@@ -525,10 +532,11 @@ int measureProgram(const QString& home, ProgramRun run)
         return program.waitForStarted(30000);
     };
 
-    std::printf("the real program over %s, its window %s, opening on the %s; %s\n", qPrintable(home),
+    std::printf("the real program over %s, its window %s, opening on the %s, index intensity %s; %s\n", qPrintable(home),
                 run.display.isEmpty() ? "offscreen on a 1920x1080 screen"
                                       : qPrintable(QStringLiteral("on the X display ") + run.display),
-                run.folderFirst ? "folder view" : "dashboard", qPrintable(qmbench::loadAverage()));
+                run.folderFirst ? "folder view" : "dashboard",
+                run.intensity.isEmpty() ? "the default" : qPrintable(run.intensity), qPrintable(qmbench::loadAverage()));
     // The yardstick: the index's bare walk of the same home on the same cores, a process of its own
     // (bench_index --walk-only), just before the first start.
     double bareWalk = 0;
@@ -673,7 +681,8 @@ int main(int argc, char** argv)
 {
     ProcessMemory::configure();   // the allocator set up as the program sets it, before any thread
     const char* usage = "usage: bench_idle <index file> <home folder> [--stages]\n"
-                        "     | bench_idle --program <home folder> [<quillmoor>] [--display :N] [--folder-first]\n";
+                        "     | bench_idle --program <home folder> [<quillmoor>] [--display :N] [--folder-first]\n"
+                        "                  [--intensity gentle|balanced|fast]\n";
     if (argc > 2 && qstrcmp(argv[1], "--program") == 0) {
         QCoreApplication app(argc, argv);
         ProgramRun run;
@@ -682,6 +691,8 @@ int main(int argc, char** argv)
                 run.display = QString::fromLocal8Bit(argv[++i]);
             else if (qstrcmp(argv[i], "--folder-first") == 0)
                 run.folderFirst = true;
+            else if (qstrcmp(argv[i], "--intensity") == 0 && i + 1 < argc)
+                run.intensity = QString::fromLocal8Bit(argv[++i]);
             else if (argv[i][0] != '-' && run.binary.isEmpty())
                 run.binary = QString::fromLocal8Bit(argv[i]);
             else {
