@@ -46,6 +46,14 @@ void MainWindowModel::setMissingPath(const QString& path)
     Q_EMIT changed();
 }
 
+void MainWindowModel::setFoldersNotice(const QString& text)
+{
+    if (m_foldersNotice == text)
+        return;
+    m_foldersNotice = text;
+    Q_EMIT changed();
+}
+
 QString MainWindowModel::pane() const
 {
     if (m_showDuplicates)

@@ -18,6 +18,9 @@ class MainWindowModel : public QObject {
     // A path asked for from outside (launch arguments, a later start) that does not exist; empty
     // otherwise. Whatever the window shows next clears it.
     Q_PROPERTY(QString missingPath READ missingPath NOTIFY changed)
+    // Why the program's own folders cannot keep what it saves (a settings folder linked to a folder
+    // that is not the user's), said once: empty when they can, or once the person dismissed it.
+    Q_PROPERTY(QString foldersNotice READ foldersNotice NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -35,6 +38,9 @@ public:
     void setMissingPath(const QString& path);
     // The person has read the notice of the missing path.
     Q_INVOKABLE void dismissMissingPath() { setMissingPath({}); }
+    QString foldersNotice() const { return m_foldersNotice; }
+    void setFoldersNotice(const QString& text);
+    Q_INVOKABLE void dismissFoldersNotice() { setFoldersNotice({}); }
 
 Q_SIGNALS:
     void changed();
@@ -45,6 +51,7 @@ private:
     QString m_location;
     QString m_selected;
     QString m_missing;
+    QString m_foldersNotice;
 };
 
 } // namespace qm

@@ -38,7 +38,7 @@ struct ShellServices : LaunchTarget {
     // -- launch sequence
     std::function<void()> startSettingsSync;
     std::function<void()> startTrashAutoEmptying;
-    std::function<void()> sweepTransferLeftovers;      // copies a crashed run left, off the main thread
+    std::function<void()> sweepTransferLeftovers;      // copies and new files a crashed run left, off the main thread
     std::function<void(const QString& path, int side)> prefetchIcon;
     std::function<void()> sweepThumbnails;             // after 20 s
     std::function<void()> reconfigureFolderWatch;

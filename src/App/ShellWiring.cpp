@@ -46,6 +46,9 @@
 #include "Core/Window/WindowPresenter.h"
 #include "Models/FileItem.h"
 #include "Platform/Defaults.h"
+#include "Platform/OwnFolder.h"
+#include "Platform/OwnFileWriter.h"
+#include "Platform/Paths.h"
 #include "Platform/TransferLeftovers.h"
 #include "Views/Components/CollectionCoverModel.h"
 #include "Views/DragBadgeWindow/DragBadgePresenter.h"
@@ -275,7 +278,10 @@ ShellServices makeShellServices()
     };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
     s.sweepTransferLeftovers = [] {
-        QThreadPool::globalInstance()->start([] { TransferLeftovers::sweepRecorded(); });
+        QThreadPool::globalInstance()->start([] {
+            TransferLeftovers::sweepRecorded();
+            OwnFileWriter::sweepLeftovers({Paths::supportFolder(), Paths::cacheFolder(), Paths::configFolder()});
+        });
         ArchiveService::shared().reportUnfinished();
     };
     s.drainWriters = [] {
@@ -330,6 +336,14 @@ ShellServices makeShellServices()
         // What shows over the window decides which commands can run: the menus read them again.
         QObject::connect(&WindowPresenter::of(b), &Presenter::changed, &model, &MainWindowModel::changed);
         update();
+        QStringList problems;
+        for (const QString& top : {Paths::configFolder(), Paths::supportFolder(), Paths::cacheFolder()}) {
+            const QString problem = OwnFolder::topFolderProblem(top);
+            if (!problem.isEmpty())
+                problems << problem;
+        }
+        if (!problems.isEmpty())
+            model.setFoldersNotice(QObject::tr("Settings cannot be saved. %1").arg(problems.join(QLatin1Char(' '))));
     };
     s.listFirstFolder = [] { browser().listFirstFolder(); };
     s.mainWindowShown = [] {

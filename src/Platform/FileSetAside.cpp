@@ -1,5 +1,7 @@
 #include "Platform/FileSetAside.h"
 
+#include "Platform/OwnFolder.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,6 +60,9 @@ QString FileSetAside::setAside(const QString& path, const QDateTime& now)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
+        return {};
+    // Never moved within a top folder of the program's that is not used for anything else either.
+    if (!OwnFolder::topFolderProblem(path).isEmpty())
         return {};
     const qint64 seconds = now.toMSecsSinceEpoch() / 1000;   // toward zero
     const QString folder = info.absolutePath();

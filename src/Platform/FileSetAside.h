@@ -1,7 +1,8 @@
 #pragma once
 
 // Moving a file that can no longer be decoded out of the way, within its folder, so that the store
-// owning it can start empty without ever overwriting it. Nothing here deletes anything.
+// owning it can start empty without ever overwriting it. Nothing here deletes anything, and nothing
+// is moved within a top folder of the program's that cannot be used (OwnFolder::topFolderProblem).
 
 #include <QDateTime>
 #include <QString>

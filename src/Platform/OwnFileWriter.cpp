@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <ctime>
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -28,17 +30,13 @@ constexpr qsizetype ownFileGathered = 64 * 1024;
 // The longest name part a temporary takes from the file's own name (NAME_MAX is 255).
 constexpr qsizetype ownFileNamePart = 200;
 
-// The program's own folder that holds `folder` (or is it), else empty.
-QString ownFileRoot(const QString& folder)
-{
-    QString best;
-    for (const QString& root : {Paths::supportFolder(), Paths::cacheFolder(), Paths::configFolder()}) {
-        const QString clean = QDir::cleanPath(root);
-        if ((folder == clean || folder.startsWith(clean + QLatin1Char('/'))) && clean.size() > best.size())
-            best = clean;
-    }
-    return best;
-}
+// A new file's name ends in a random 64-bit number in base 36: 13 digits, fewer than 8 about once
+// in 200 million names. Fewer than 8 is taken for a name of someone else's, and kept.
+constexpr qsizetype ownFileLeastRandom = 8;
+constexpr qsizetype ownFileMostRandom = 13;
+
+// When this process began (its libraries were loaded): every new file of its writers is younger.
+const qint64 ownFileProcessStart = qint64(::time(nullptr));
 
 } // namespace
 
@@ -75,7 +73,7 @@ bool OwnFileWriter::openFolder()
     if (m_path.isEmpty())
         return fail(QStringLiteral("Cannot open the folder"), EBADF);
     const QString folder = QFileInfo(m_path).path();
-    const QString root = ownFileRoot(folder);
+    const QString root = OwnFolder::topFolder(folder);
     if (root.isEmpty()) {
         // Not one of the program's own folders: the folder is the user's, only the name is ours.
         Paths::ensureFolder(folder);
@@ -229,6 +227,43 @@ bool OwnFileWriter::writeFile(const QString& path, std::initializer_list<std::st
 bool OwnFileWriter::writeFile(const QString& path, const QByteArray& bytes, QString* error, Replace replace)
 {
     return writeFile(path, {std::string_view(bytes.constData(), std::size_t(bytes.size()))}, error, replace);
+}
+
+} // namespace qm
+
+namespace qm {
+
+bool OwnFileWriter::isLeftoverName(const QByteArray& name)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    const qsizetype random = name.size() - dot - 1;
+    if (!name.startsWith('.') || dot < 2 || random < ownFileLeastRandom || random > ownFileMostRandom)
+        return false;
+    for (qsizetype i = dot + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+int OwnFileWriter::sweepLeftovers(const QStringList& folders)
+{
+    int removed = 0;
+    for (const QString& path : folders) {
+        const OwnFolder folder = OwnFolder::open(path);
+        if (!folder.isOpen())
+            continue;
+        QList<QByteArray> leftovers;
+        folder.walk([&leftovers](const OwnFolder::Entry& entry) {
+            if (entry.isRegular && entry.modified < ownFileProcessStart && isLeftoverName(entry.name))
+                leftovers.push_back(entry.path);
+            return true;
+        });
+        for (const QByteArray& relative : leftovers)
+            removed += folder.removeFile(relative) ? 1 : 0;
+    }
+    return removed;
 }
 
 } // namespace qm

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <string_view>
@@ -59,6 +60,15 @@ public:
                           Replace replace = Replace::Always);
     static bool writeFile(const QString& path, std::initializer_list<std::string_view> parts,
                           QString* error = nullptr, Replace replace = Replace::Always);
+
+    // Removes the new files that writers of earlier runs left when they were killed between open()
+    // and commit(): regular files in `folders` or below (opened as OwnFolder does, links never
+    // followed, a link never removed for what it names) named as open() names its new files and
+    // last changed before this process started, so no writer of this run loses its file. Only the
+    // one running copy of the program may call it. Answers how many went.
+    static int sweepLeftovers(const QStringList& folders);
+    // Whether `name` is one that open() gives its new files.
+    static bool isLeftoverName(const QByteArray& name);
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -1,6 +1,10 @@
 #include "Platform/OwnFolder.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/OwnedFd.h"
+#include "Platform/Paths.h"
+
+#include <QDir>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -74,6 +78,12 @@ bool walkFrom(int parentFd, const QByteArray& name, const QByteArray& path, int 
     return go;
 }
 
+bool isLink(const QByteArray& native)
+{
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 } // namespace
 
 OwnFolder::~OwnFolder()
@@ -132,7 +142,53 @@ OwnFolder OwnFolder::open(const QString& path, Make make)
     const QByteArray native = NativePath::encode(path);
     if (make == Make::Private && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return failure(errno);
-    return adopt(openDirAt(AT_FDCWD, native.constData()), make);
+    const int fd = openDirAt(AT_FDCWD, native.constData());
+    // (O_NOFOLLOW with O_DIRECTORY meets a link as ENOTDIR.)
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR) && isLink(native) && topFolder(path) == QDir::cleanPath(path)) {
+        // A top folder kept elsewhere through a link: followed to a real folder, which adopt()
+        // accepts only when it is the user's own.
+        int followed;
+        do {
+            followed = ::open(native.constData(), kOpenDir);
+        } while (followed < 0 && errno == EINTR);
+        return adopt(followed, make);
+    }
+    return adopt(fd, make);
+}
+
+QString OwnFolder::topFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    QString best;
+    for (const QString& top : {Paths::supportFolder(), Paths::cacheFolder(), Paths::configFolder()}) {
+        const QString root = QDir::cleanPath(top);
+        if ((clean == root || clean.startsWith(root + QLatin1Char('/'))) && root.size() > best.size())
+            best = root;
+    }
+    return best;
+}
+
+QString OwnFolder::topFolderProblem(const QString& path)
+{
+    const QString top = topFolder(path);
+    if (top.isEmpty())
+        return {};
+    const OwnFolder folder = open(top);
+    switch (folder.status()) {
+    case Status::Opened:
+        return {};
+    case Status::Missing:
+        if (!isLink(NativePath::encode(top)))
+            return {};
+        return QStringLiteral("“%1” is a link to a folder that does not exist.").arg(top);
+    case Status::Refused:
+        return isLink(NativePath::encode(top))
+                   ? QStringLiteral("“%1” is a link to something that is not a folder of yours.").arg(top)
+                   : QStringLiteral("“%1” is not a folder of yours.").arg(top);
+    case Status::Failed:
+        break;
+    }
+    return QStringLiteral("“%1” cannot be opened: %2.").arg(top, folder.error());
 }
 
 OwnFolder OwnFolder::openMadeWithParent(const QString& path)

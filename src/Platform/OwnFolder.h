@@ -7,6 +7,12 @@
 // deletion) never lets a sweep or an emptying reach the files it points to: a link is removed as a
 // link, never followed.
 //
+// The program's three top folders (data, cache and settings) are judged by one rule, the same for
+// every reading, writing and setting aside: a real folder of the user's, or a link there to a real
+// folder that the user owns (a settings folder kept in a dotfiles repository), is used; anything
+// else (a link to another user's folder, a file) is refused and topFolderProblem() says why. Links
+// inside a top folder are never followed, whatever the top folder is.
+//
 // Any thread; one object is used by one thread at a time. Nothing throws: a folder that cannot be
 // used reports why (status(), error()) and every operation on it does nothing.
 
@@ -36,9 +42,15 @@ public:
     OwnFolder(const OwnFolder&) = delete;
     OwnFolder& operator=(const OwnFolder&) = delete;
 
-    // Opens `path` (its last component is never followed; the folders above it are the user's own
-    // business, as ~/.cache may well be a link).
+    // Opens `path` (its last component is never followed, but for a top folder linked as said above;
+    // the folders above it are the user's own business, as ~/.cache may well be a link).
     static OwnFolder open(const QString& path, Make make = Make::No);
+    // The program's top folder that is `path` or holds it (the innermost), else empty.
+    static QString topFolder(const QString& path);
+    // Why the program's top folder holding `path` (or being it) cannot be used, in a sentence for
+    // the user; empty when it can, when it is missing (it is made at the first write), or when
+    // `path` lies outside the program's folders.
+    static QString topFolderProblem(const QString& path);
     // Opens `path`, making it and its parent (the program's cache or data folder) private when
     // missing; the parent's own parent must exist.
     static OwnFolder openMadeWithParent(const QString& path);

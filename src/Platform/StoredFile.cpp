@@ -1,6 +1,7 @@
 #include "Platform/StoredFile.h"
 
 #include "Platform/NativePath.h"
+#include "Platform/OwnFolder.h"
 #include "Platform/QuietOpen.h"
 
 #include <QFile>
@@ -38,6 +39,13 @@ StoredFile::Status StoredFile::openRegular(QFile& file, const QString& path, QSt
         return status;
     };
     const bool follow = links == Links::Follow;
+    // A store in a top folder of the program's that cannot be used is not read either: what is
+    // read there could never be saved back.
+    if (!follow) {
+        const QString problem = OwnFolder::topFolderProblem(path);
+        if (!problem.isEmpty())
+            return fail(Status::Unreadable, problem);
+    }
     const QByteArray name = NativePath::encode(path);
     // Look before opening, so that a device is never opened at all; the descriptor is checked again
     // below, since the entry may be swapped between the two calls.

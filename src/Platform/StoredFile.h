@@ -4,7 +4,8 @@
 // link. Only a regular file is opened: a FIFO, socket, device, folder or symbolic link in a store's
 // place would block open() or read() for ever, or read someone else's data, so it is reported as
 // not regular and never opened (a FIFO is opened non-blocking only to confirm what it is).
-// Any thread; nothing is cached. Callers decide what to do with a file that is not regular; stores
+// A file in one of the program's top folders that cannot be used (OwnFolder::topFolderProblem) is
+// Unreadable, with that problem as its error. Any thread; nothing is cached. Callers decide what to do with a file that is not regular; stores
 // set it aside as they do an undecodable one.
 
 #include <QByteArray>

@@ -43,9 +43,13 @@ ApplicationWindow {
         onSearchRequested: if (rootView.windowState.presenter) rootView.windowState.presenter.showCommandCenter = true
         showDuplicates: mainModel.showDuplicates
         commandCenterFile: Qt.resolvedUrl("CommandCenter/CommandCenterView.qml")
-        paneNotice: mainModel.missingPath.length > 0
-        onPaneNoticeDismissed: mainModel.dismissMissingPath()
+        paneNotice: mainModel.missingPath.length > 0 || mainModel.foldersNotice.length > 0
+        onPaneNoticeDismissed: mainModel.missingPath.length > 0 ? mainModel.dismissMissingPath()
+                                                                : mainModel.dismissFoldersNotice()
+        paneNoticeHint: mainModel.missingPath.length > 0 ? qsTr("Check the path, or choose a place in the sidebar.")
+            : qsTr("Changes last until Quillmoor quits. Make it a folder of yours, or a link to one.")
         paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
+            : mainModel.foldersNotice.length > 0 ? mainModel.foldersNotice
             : mainModel.pane === "storage" ? qsTr("Storage dashboard")
             : mainModel.pane === "duplicates" ? qsTr("Duplicates")
             : mainModel.location.length > 0 ? mainModel.location

@@ -1,6 +1,8 @@
+#include "Platform/Defaults.h"
 #include "Platform/OwnFileWriter.h"
 #include "Platform/OwnFolder.h"
 #include "Platform/Paths.h"
+#include "Platform/StoredFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +93,7 @@ TEST(OwnFileWriter, RefusesALinkInPlaceOfTheProgramsOwnFolders)
     EXPECT_FALSE(OwnFileWriter::writeFile(support + QStringLiteral("/Covers-linked/deeper/a.png"), "png", &error));
     EXPECT_TRUE(qmtest::entryNames(outside).isEmpty());
 
-    // The data home itself a link (the user's business), the program's folder in it a link (refused).
+    // The data home itself a link (the user's business): followed.
     const QString saved = qEnvironmentVariable("XDG_DATA_HOME");
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", saved.toLocal8Bit()); });
     const QString home = qmtest::makeTempDir(QStringLiteral("data"));
@@ -101,10 +103,83 @@ TEST(OwnFileWriter, RefusesALinkInPlaceOfTheProgramsOwnFolders)
     ASSERT_TRUE(OwnFileWriter::writeFile(Paths::supportFolder() + QStringLiteral("/Covers/a.png"), "png", &error))
         << error.toStdString();
     EXPECT_EQ(qmtest::readFileBytes(realData + QStringLiteral("/Quillmoor/Covers/a.png")), "png");
-    ASSERT_TRUE(QDir(realData + QStringLiteral("/Quillmoor")).removeRecursively());
-    ASSERT_TRUE(QFile::link(outside, realData + QStringLiteral("/Quillmoor")));
-    EXPECT_FALSE(OwnFileWriter::writeFile(Paths::supportFolder() + QStringLiteral("/store.plist"), "x", &error));
-    EXPECT_TRUE(qmtest::entryNames(outside).isEmpty());
+}
+
+// The program's top folder kept elsewhere through a link (a dotfiles repository): followed to a real
+// folder of the user's, alike for reading, writing and setting aside; anything else is refused alike
+// by all three, and said. Links below the top folder stay refused either way.
+TEST(OwnFileWriter, ATopFolderLinkedToAFolderOfTheUsersIsUsedAndAnyOtherIsRefusedByEveryPath)
+{
+    const QString saved = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", saved.toLocal8Bit()); });
+    struct Case {
+        const char* name;
+        // Makes what the link names, in `dotfiles`; answers its path.
+        std::function<QString(const QString& dotfiles)> target;
+        bool used;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"a folder of the user's", [](const QString& d) { QDir().mkpath(d + "/Quillmoor"); return d + "/Quillmoor"; }, true},
+        {"a file", [](const QString& d) { qmtest::writeFile(d + "/Quillmoor", "a file"); return d + "/Quillmoor"; }, false},
+        {"nothing", [](const QString& d) { return d + "/Quillmoor"; }, false},
+        {"another user's folder",
+         [](const QString& d) {
+             const QString folder = d + "/Quillmoor";
+             QDir().mkpath(folder);
+             if (::chown(QFile::encodeName(folder).constData(), 65534, 65534) != 0)
+                 return QString();
+             return folder;
+         },
+         false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;   // only the superuser can give a folder to another user
+        const QString config = qmtest::makeTempDir(QStringLiteral("config-%1").arg(n));
+        const QString dotfiles = qmtest::makeTempDir(QStringLiteral("dotfiles-%1").arg(n++));
+        const QString target = c.target(dotfiles);
+        ASSERT_FALSE(target.isEmpty());
+        ASSERT_TRUE(QFile::link(target, config + QStringLiteral("/Quillmoor")));
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        const QString top = Paths::configFolder();
+        // A file of the other user's in their folder, and an undecodable store where it is ours.
+        const QString store = top + QStringLiteral("/defaults.plist");
+        if (QFileInfo(target).isDir())
+            ASSERT_TRUE(qmtest::writeFile(target + QStringLiteral("/defaults.plist"), "not a property list"));
+
+        EXPECT_EQ(OwnFolder::topFolderProblem(store).isEmpty(), c.used);
+        EXPECT_EQ(OwnFolder::topFolderProblem(top).isEmpty(), c.used);
+        QString error;
+        EXPECT_EQ(OwnFileWriter::writeFile(top + QStringLiteral("/note.plist"), "note", &error), c.used)
+            << error.toStdString();
+        EXPECT_EQ(StoredFile::read(top + QStringLiteral("/note.plist")).status,
+                  c.used ? StoredFile::Status::Opened : StoredFile::Status::Unreadable);
+        {
+            Defaults defaults(store);
+            EXPECT_EQ(defaults.setAsidePath().isEmpty(), !c.used);   // set aside only where it is ours
+            defaults.setValue(QStringLiteral("QVR.settings.kept"), 7);
+            defaults.flush();
+        }
+        if (c.used) {
+            EXPECT_EQ(Defaults(store).value(QStringLiteral("QVR.settings.kept")).toInt(), 7);
+            EXPECT_EQ(qmtest::readFileBytes(target + QStringLiteral("/note.plist")), "note");
+            // A link inside the followed folder is still never written through.
+            const QString victim = dotfiles + QStringLiteral("/victim.txt");
+            ASSERT_TRUE(qmtest::writeFile(victim, "theirs"));
+            ASSERT_TRUE(QFile::link(dotfiles, target + QStringLiteral("/Inner")));
+            EXPECT_FALSE(OwnFileWriter::writeFile(top + QStringLiteral("/Inner/victim.txt"), "ours", &error));
+            EXPECT_EQ(qmtest::readFileBytes(victim), "theirs");
+        } else if (QFileInfo(target).isDir()) {
+            // Neither read, moved nor replaced.
+            EXPECT_EQ(qmtest::readFileBytes(target + QStringLiteral("/defaults.plist")), "not a property list");
+            EXPECT_EQ(qmtest::entryNames(target), QStringList{QStringLiteral("defaults.plist")});
+        } else if (QFileInfo(target).isFile()) {
+            EXPECT_EQ(qmtest::readFileBytes(target), "a file");
+        }
+    }
 }
 
 // Written in pieces of every size (the index streams hundreds of megabytes), the file reads back

@@ -30,6 +30,8 @@ Item {
     property string paneLabelText: ""
     // The label is a notice to show over the pane (a place asked for that does not exist).
     property bool paneNotice: false
+    // The notice's second line: what the person can do about it.
+    property string paneNoticeHint: ""
     signal paneNoticeDismissed()
     readonly property alias windowState: rootState
     readonly property alias context: windowContext
@@ -87,7 +89,8 @@ Item {
                     }
                     Text {
                         width: parent.width
-                        text: qsTr("Check the path, or choose a place in the sidebar.")
+                        objectName: "paneNoticeHint"
+                        text: root.paneNoticeHint
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignHCenter
