@@ -1,6 +1,7 @@
 #include "App/PaletteWiring.h"
 
 #include "App/MenuBarController.h"
+#include "App/ShellWiring.h"
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Appearance/ContrastPreference.h"
 #include "Core/Browser/Browser.h"
@@ -18,6 +19,7 @@
 #include "Core/Media/PlayerEngine.h"
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Operations/OperationModel.h"
 #include "Core/IndexService/FileNameIndex.h"
 #include "Core/Palette/FileNameSearch.h"
 #include "Core/Palette/PaletteServices.h"
@@ -92,6 +94,12 @@ PaletteInputs paletteWiringRead()
     if (player.current())
         in.playing = player.current()->name;
     in.isPlaying = player.isPlaying();
+    const FileOperationQueue& queue = FileOperationQueue::shared();
+    if (const auto undoable = queue.undoable())
+        in.undoTitle = undoMenuTitle(undoable->kind);
+    in.canRedo = queue.canRedo();
+    in.canGoBack = b.historyIndex() > 0;
+    in.canGoForward = b.canGoForward();
 
     for (const Place& place : b.library())
         in.places.append({place.id, place.name, place.url, place.symbol, place.isVolume, place.isPinned});
@@ -209,6 +217,22 @@ void paletteWiringCommand(const QString& id)
         PlayerEngine::shared().togglePlayPause();
     else if (id == QLatin1String("cmd.settings"))
         MenuBarController::shared().openSettings();   // the one way to the settings window
+    else if (id == QLatin1String("cmd.trash"))
+        files.trash(selection);
+    else if (id == QLatin1String("cmd.cut"))
+        files.cut(selection);
+    else if (id == QLatin1String("cmd.undo"))
+        files.undo();
+    else if (id == QLatin1String("cmd.redo"))
+        files.redo();
+    else if (id == QLatin1String("cmd.back"))
+        b.goBack();
+    else if (id == QLatin1String("cmd.forward"))
+        b.goForward();
+    else if (id == QLatin1String("cmd.selectall"))
+        b.selectAllVisible();
+    else if (id == QLatin1String("cmd.tour"))
+        startProductTour();   // as Help's "Show Product Tour"
 }
 
 void paletteWiringDashboard(const QString& entryId)

@@ -206,6 +206,14 @@ static void shellWiringStartMediaControls()
     controls->setCoverFetch([cover](const QString& path, std::function<void()> arrived) { cover->fetch(path, std::move(arrived)); });
 }
 
+void startProductTour()
+{
+    // The tour locks the window through its presenter while it runs.
+    ProductTourFlow& tour = ProductTourFlow::shared();
+    tour.setPresenter(&WindowPresenter::of(browser()));
+    tour.start(true);
+}
+
 ShellServices wireApplication()
 {
     wireFolderViewServices(FolderViewServices::shared());
@@ -429,12 +437,7 @@ ShellServices makeShellServices()
         WindowPresenter& window = WindowPresenter::of(browser());
         window.setShowCommandCenter(!window.showCommandCenter());
     };
-    // The tour locks the window through its presenter while it runs.
-    s.startTour = [] {
-        ProductTourFlow& tour = ProductTourFlow::shared();
-        tour.setPresenter(&WindowPresenter::of(browser()));
-        tour.start(true);
-    };
+    s.startTour = startProductTour;
     s.mainWindowClosing = [] { ProductTourFlow::shared().finish(); };
     s.goBack = [] { browser().goBack(); };
     s.goForward = [] { browser().goForward(); };

@@ -12,6 +12,10 @@ ShellServices makeShellServices();
 // to the settings changes, the index's environment and the drag session's hooks). The wiring test builds exactly this.
 ShellServices wireApplication();
 
+// Help's "Show Product Tour", from the menu and the palette alike: the tour from its first stop, seen
+// or not, locking the main window through its presenter while it runs.
+void startProductTour();
+
 class MediaControls;
 // The desktop's media controls the first main window started (none before, or in a test that made no
 // window through makeShellServices()).

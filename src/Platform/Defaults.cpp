@@ -8,13 +8,13 @@
 #include "Platform/StoredFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace qm {
 
@@ -39,6 +39,10 @@ struct Defaults::State {
 };
 
 namespace {
+
+// Settings are a few kilobytes; a file far above that (a runaway writer, something put in its place)
+// is judged by its size and set aside unread, never read whole into memory at every start.
+constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 
 std::mutex g_sharedMutex;
 Defaults* g_defaults = nullptr;
@@ -165,9 +169,9 @@ Defaults::Defaults(const QString& filePath, QObject* parent, std::chrono::millis
     d->path = filePath;
     d->writeDelay = writeDelay;
 
-    QFile file;
-    QString openError;
-    switch (StoredFile::openRegular(file, filePath, &openError)) {
+    StoredFile::Contents contents = StoredFile::read(filePath, maxFileBytes);
+    const QString& openError = contents.error;
+    switch (contents.status) {
     case StoredFile::Status::Missing:
         return;
     case StoredFile::Status::Unreadable:
@@ -194,17 +198,19 @@ Defaults::Defaults(const QString& filePath, QObject* parent, std::chrono::millis
     case StoredFile::Status::Opened:
         break;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
 
     QString error;
-    const QVariant root = PropertyList::decode(bytes, &error);
-    if (root.typeId() == QMetaType::QVariantMap) {
-        d->values = root.toMap();
-        return;
+    if (contents.tooLarge) {
+        error = QStringLiteral("the file is larger than %1 MiB").arg(maxFileBytes / (1024 * 1024));
+    } else {
+        const QVariant root = PropertyList::decode(std::exchange(contents.bytes, {}), &error);
+        if (root.typeId() == QMetaType::QVariantMap) {
+            d->values = root.toMap();
+            return;
+        }
+        if (error.isEmpty())
+            error = QStringLiteral("the top-level value is not a dictionary");
     }
-    if (error.isEmpty())
-        error = QStringLiteral("the top-level value is not a dictionary");
     d->loadFailed = true;
     d->loadError = error;
     d->setAsidePath = FileSetAside::setAside(filePath);

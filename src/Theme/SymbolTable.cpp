@@ -36,6 +36,7 @@ const SymbolTable::Entry kEntries[] = {
     {"arrow.up.right.circle", "arrow_circle_up", 0xf182},
     {"arrow.up.trash", "restore_from_trash", 0xe938},
     {"arrow.uturn.backward", "undo", 0xe166},
+    {"arrow.uturn.forward", "redo", 0xe15a},
     {"backward.fill", "skip_previous", 0xe045},
     {"bell.badge", "notification_important", 0xe004},
     {"book.closed", "book", 0xe865},

@@ -214,3 +214,34 @@ TEST_F(FolderHeaderWindow, ALongTitleShrunkToFitLeavesNoGapBelowIt)
         << title->property("contentHeight").toReal() << " of " << title->height() << " high), stat line at " << statTop();
     shoot("long-title.png");
 }
+
+// A folder without media: Play and Shuffle are not shown (they would do nothing), and with hidden
+// files off the stat line counts the shown files' bytes only ("0 files · 18 bytes" counted a hidden
+// file's). A folder with a song offers Play again.
+TEST_F(FolderHeaderWindow, AFolderWithoutMediaOffersNoPlayAndCountsWhatIsShown)
+{
+    folder = QDir::home().filePath("Notes");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qmtest::writeFile(folder + "/.hidden-notes", QByteArray(18, 'h')));
+    ASSERT_TRUE(qmtest::writeFile(folder + "/Inner/song.mp3", QByteArray(64, 's')));
+    ASSERT_NO_FATAL_FAILURE(start(true));
+
+    QQuickItem* stat = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        stat = shown("statLine");
+        return stat && stat->property("text").toString().startsWith("1 folder · 0 files");
+    }, 30s)) << (stat ? stat->property("text").toString().toStdString() : std::string("no stat line"));
+    EXPECT_EQ(stat->property("text").toString(), QStringLiteral("1 folder · 0 files · 0 bytes"));
+    const auto offered = [&](const char* name) {
+        const QQuickItem* button = shown(QString::fromLatin1(name));
+        return button && button->isEnabled();
+    };
+    // Not there at all: disabled, the accent capsule still read as a button that does something.
+    EXPECT_EQ(shown("playButton"), nullptr);
+    EXPECT_EQ(shown("shuffleButton"), nullptr);
+    shoot("play-not-offered.png");
+
+    qm::Browser::shared().navigate(folder + "/Inner", true);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return offered("playButton") && offered("shuffleButton"); }, 30s));
+    shoot("play-offered.png");
+}

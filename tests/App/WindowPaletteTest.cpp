@@ -11,6 +11,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
+#include "Core/Tour/ProductTourFlow.h"
 #include "Core/Window/WindowPresenter.h"
 #include "support/TestSupport.h"
 #include "ProgramWindow.h"
@@ -178,4 +179,25 @@ TEST_F(PaletteWindow, OpenSettingsShowsTheSettingsWindow)
     };
     EXPECT_TRUE(qmtest::waitUntil(settingsShown, 30s)) << "no settings window";
     EXPECT_FALSE(paletteShown());
+}
+
+// "tour" finds "Show Product Tour" (the README promises the tour from the palette), and Return starts
+// it as Help's menu item does: the palette goes and the tour holds the window.
+TEST_F(PaletteWindow, TourFindsTheProductTourAndReturnStartsIt)
+{
+    launch(false);
+    open();
+    auto* model = qobject_cast<QAbstractItemModel*>(paletteModel());
+    ASSERT_NE(model, nullptr);
+    type(QStringLiteral("tour"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("query").toString() == "tour"; }, 30s));
+    const QModelIndex first = model->index(model->property("highlighted").toInt(), 0);
+    EXPECT_EQ(model->data(first, Qt::UserRole + 1).toString(), "cmd.tour");
+    EXPECT_EQ(model->data(first, Qt::UserRole + 2).toString(), "Show Product Tour");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(paletteShown());
+    EXPECT_TRUE(ProductTourFlow::shared().isActive());
+    EXPECT_TRUE(qmtest::waitUntil([] { return WindowPresenter::of(Browser::shared()).tourActive(); }, 30s));
+    ProductTourFlow::shared().finish();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
 }

@@ -28,6 +28,41 @@ QStringList setAsideFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("defaults.unreadable-*")}, QDir::Files);
 }
 
+// A binary property list {"QVR.big": <`dataBytes` zero bytes>} written sparsely: the data is a hole
+// made by resizing the file (ftruncate), so a file of hundreds of MiB costs nothing on disk and
+// nothing to write. Decoded whole it is a valid dictionary.
+bool writeSparsePropertyList(const QString& path, qint64 dataBytes)
+{
+    QByteArray head("bplist00");
+    head += char(0xD1);   // a dictionary of one entry: key object 1, value object 2
+    head += char(1);
+    head += char(2);
+    head += char(0x57);   // the key: an ASCII string of 7 characters
+    head += "QVR.big";
+    head += char(0x4F);   // the value: data whose length follows as an 8-byte integer
+    head += char(0x13);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        head += char((dataBytes >> shift) & 0xFF);
+    const QList<int> offsets{8, 11, 19};
+    const qint64 table = head.size() + dataBytes;
+    QByteArray tail;
+    for (int offset : offsets)
+        tail += char(offset);
+    tail += QByteArray(6, '\0');
+    tail += char(1);   // offsets are one byte
+    tail += char(1);   // object references are one byte
+    const auto eight = [&tail](qint64 value) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            tail += char((value >> shift) & 0xFF);
+    };
+    eight(offsets.size());
+    eight(0);
+    eight(table);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() && file.resize(table)
+           && file.seek(table) && file.write(tail) == tail.size();
+}
+
 } // namespace
 
 TEST(Defaults, ValuesPersistAcrossInstancesWithTheirKinds)
@@ -168,6 +203,45 @@ TEST(Defaults, ACorruptFileIsSetAsideAndNeverOverwritten)
         EXPECT_FALSE(reread.loadFailed());
         EXPECT_EQ(reread.boolValue(QStringLiteral("QVR.b")), true);
         EXPECT_EQ(setAsideFiles(dir).size(), 1);
+    }
+}
+
+// A settings file of hundreds of MiB (a runaway writer, a file put in its place) is judged by its
+// size and set aside unread: it was read whole at every start (1.57 GB resident for a 1.5 GB file),
+// and even a well-formed one loaded. A file of the same form within the limit still loads.
+TEST(Defaults, AFileAboveTheLimitIsSetAsideUnread)
+{
+    struct Case {
+        const char* name;
+        qint64 dataBytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"small, well formed", 16, true},
+        {"well formed, 64 MiB", qint64(64) * 1024 * 1024, false},
+        {"256 MiB", qint64(256) * 1024 * 1024, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = qmtest::makeTempDir();
+        const QString path = dir + QStringLiteral("/defaults.plist");
+        ASSERT_TRUE(writeSparsePropertyList(path, c.dataBytes));
+        const qint64 size = QFileInfo(path).size();
+
+        Defaults store(path);
+        EXPECT_EQ(store.loadFailed(), !c.loads) << store.loadError().toStdString();
+        if (c.loads) {
+            EXPECT_EQ(store.dataValue(QStringLiteral("QVR.big")), QByteArray(c.dataBytes, '\0'));
+            continue;
+        }
+        EXPECT_TRUE(store.keys().isEmpty());
+        EXPECT_FALSE(store.isReadOnly());
+        EXPECT_TRUE(store.loadError().contains(QStringLiteral("larger than"))) << store.loadError().toStdString();
+        EXPECT_EQ(QFileInfo(store.setAsidePath()).size(), size);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        store.setValue(QStringLiteral("QVR.b"), true);
+        store.flush();
+        EXPECT_EQ(Defaults(path).boolValue(QStringLiteral("QVR.b")), true);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <limits>
 
 namespace qm {
@@ -38,13 +39,18 @@ bool safeSingleName(const QString& name)
 }
 
 // The folder an archive's contents are wrapped in, inside `container`: the archive's name without
-// its extension, judged as any entry name ("...zip" must not make ".." and land in the folder
-// above), else the archive's full name; never the archive itself.
+// its extension, judged as any entry name. A name that is nothing but dots ("...zip" gives "..",
+// which would land in the folder above, "....zip" gives "...") is no folder name a person would
+// know: the folder is then "Archive", numbered past any item already there so that the contents
+// never mix with another folder's. Never the archive itself.
 QString wrapperFolder(const QString& archive, const QString& container)
 {
     const QFileInfo info(archive);
     const QString base = info.completeBaseName();
-    QString folder = join(container, safeSingleName(base) ? base : info.fileName());
+    const bool onlyDots = std::all_of(base.cbegin(), base.cend(), [](QChar c) { return c == QLatin1Char('.'); });
+    QString folder = safeSingleName(base) && !onlyDots
+                         ? join(container, base)
+                         : FileOperationQueue::uniqueURL(join(container, QCoreApplication::translate("ArchiveService", "Archive")));
     if (SafePath::standardised(folder) == SafePath::standardised(info.absoluteFilePath()))
         folder = FileOperationQueue::uniqueURL(folder);
     return folder;

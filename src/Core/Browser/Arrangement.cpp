@@ -227,10 +227,12 @@ Arranged arrange(const QList<QList<FileItem>>& parts, const Arrangement& plan, c
         FileItem row = *e.item;
         row.displayIndex = int(result.rows.size()) + 1;
         result.index.insert(row.path, int(result.rows.size())); // a repeated id keeps the later row
-        if (row.isDirectory)
+        if (row.isDirectory) {
             ++result.stats.folders;
-        else
+        } else {
             ++result.stats.files;
+            result.stats.totalBytes += row.size;
+        }
         if (row.kind == FileKind::audio) {
             ++result.stats.audio;
             result.audio.append(row);
@@ -245,8 +247,6 @@ Arranged arrange(const QList<QList<FileItem>>& parts, const Arrangement& plan, c
         for (const FileItem& item : part) {
             if (item.isHidden)
                 ++hidden;
-            if (!item.isDirectory)
-                result.stats.totalBytes += item.size;
         }
     }
     result.stats.hidden = plan.showHidden ? 0 : hidden;

@@ -13,8 +13,8 @@
 
 namespace qm {
 
-// Figures of the folder header. folders/files/audio/video describe the rows; hidden and totalBytes
-// the whole source.
+// Figures of the folder header. folders/files/audio/video and totalBytes (the files' bytes) describe
+// the rows, so that the header's count and size agree; hidden the whole source.
 struct FolderStats {
     int folders = 0;
     int files = 0;

@@ -620,7 +620,8 @@ void Browser::foldPatches(Arranged& arranged) const
         if (record->childCount != row.childCount)
             row.childCount = record->childCount;
         if (record->size != row.size) {
-            arranged.stats.totalBytes += record->size - row.size;
+            if (!row.isDirectory)
+                arranged.stats.totalBytes += record->size - row.size;
             row.size = record->size;
         }
         if (record->media != row.media)

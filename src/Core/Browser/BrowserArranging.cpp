@@ -9,23 +9,9 @@
 #include "Core/Browser/TextFolding.h"
 #include "Platform/Mailbox.h"
 
-#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 namespace qm {
-
-namespace {
-
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- filtering and sorting
 
@@ -203,7 +189,7 @@ void Browser::clearSearch()
 void Browser::runDeepSearch()
 {
     const QString term = TextFolding::trimmedSpaces(m_query);
-    if (graphemeCount(term) < 2) {
+    if (!TextFolding::searchesBelow(term)) {
         cancelDeepSearch();
         setDeepResults(std::nullopt);
         return;

@@ -113,12 +113,10 @@ void Browser::flushCounts()
             itemsTouched = true;
         }
     }
-    qint64 delta = 0;
     for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
         const auto at = m_itemIndex.constFind(it.key());
         if (at == m_itemIndex.constEnd() || *at < 0 || *at >= m_items.size())
             continue;
-        delta += it.value() - m_items[*at].size;
         m_items[*at].size = it.value();
         itemsTouched = true;
     }
@@ -130,8 +128,12 @@ void Browser::flushCounts()
             rowsTouched = true;
         }
     }
+    // The header's bytes are the shown rows' (a hidden or filtered-out record's size is not among them).
+    qint64 delta = 0;
     for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
         if (const auto at = m_visibleIndex.constFind(it.key()); at != m_visibleIndex.constEnd()) {
+            if (!m_visibleItems[*at].isDirectory)
+                delta += it.value() - m_visibleItems[*at].size;
             m_visibleItems[*at].size = it.value();
             rowsTouched = true;
         }

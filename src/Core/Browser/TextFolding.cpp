@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QTextBoundaryFinder>
 
 namespace qm::TextFolding {
 
@@ -65,6 +66,15 @@ QString trimmedSpaces(const QString& text)
     while (end > begin && isSpaceOrTab(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+bool searchesBelow(const QString& query)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmedSpaces(query));
+    int count = 0;
+    while (count < 2 && finder.toNextBoundary() != -1)
+        ++count;
+    return count >= 2;
 }
 
 int compareNames(const QString& a, const QString& b)

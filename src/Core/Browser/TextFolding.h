@@ -13,6 +13,10 @@ QString fold(const QString& text);
 // Trims spaces and tabs from both ends; line breaks stay, as in the search field.
 QString trimmedSpaces(const QString& text);
 
+// Whether a search text asks for a search below the folder (Return in the search field): two
+// characters or more once trimmed; a shorter one clears the found items instead.
+bool searchesBelow(const QString& query);
+
 // Natural, case-insensitive, locale-aware order: file2 before file10. Negative, zero or positive.
 int compareNames(const QString& a, const QString& b);
 

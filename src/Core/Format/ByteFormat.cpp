@@ -1,5 +1,6 @@
 #include "Core/Format/ByteFormat.h"
 
+#include "Core/Format/CountText.h"
 #include "Models/FileItem.h"
 
 #include <QCoreApplication>
@@ -64,9 +65,8 @@ QString ByteFormat::string(qint64 bytes, SizeUnits units)
 
 QString itemCountText(qint64 count)
 {
-    if (count == 1)
-        return QCoreApplication::translate("FileItem", "1 item");
-    return QCoreApplication::translate("FileItem", "%1 items").arg(count);
+    return countText(count, QCoreApplication::translate("FileItem", "%n item"),
+                     QCoreApplication::translate("FileItem", "%n items"));
 }
 
 QString sizeLabel(const FileItem& item)

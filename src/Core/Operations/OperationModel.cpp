@@ -1,5 +1,6 @@
 #include "Core/Operations/OperationModel.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Operations/OperationTexts.h"
 
 #include <QCoreApplication>
@@ -143,7 +144,7 @@ QString OperationJob::title() const
         return lastComponent(extraction->archive());
     if (steps.size() == 1)
         return lastComponent(steps.first().source);
-    return tr("%1 items").arg(steps.size());
+    return countText(steps.size(), tr("%n item"), tr("%n items"));
 }
 
 } // namespace qm

@@ -34,7 +34,6 @@ PathRelocation relocationOf(const QList<LandedPair>& landed)
 QString OperationRecord::summary() const
 {
     // One item reads as one ("Copied 1 item"), as the English texts do once localised.
-    const bool one = succeeded == 1;
     QString text;
     if (cancelled) {
         // Not "Copied 0 items": the user stopped it, and what landed before the stop stays.
@@ -43,21 +42,22 @@ QString OperationRecord::summary() const
         if (succeeded > 0 && destination)
             text += QStringLiteral(" ") + tr("in %1").arg(QFileInfo(*destination).fileName());
         if (failed >= 1)
-            text += QStringLiteral(" \u00b7 ") + tr("%1 failed").arg(failed);
+            text += QStringLiteral(" \u00b7 ") + countText(failed, tr("%n failed"), tr("%n failed"));
         return text;
     }
     switch (kind) {
-    case FileOperationKind::copy: text = one ? tr("Copied %1 item") : tr("Copied %1 items"); break;
-    case FileOperationKind::move: text = one ? tr("Moved %1 item") : tr("Moved %1 items"); break;
-    case FileOperationKind::trash: text = one ? tr("Moved %1 item to the Trash") : tr("Moved %1 items to the Trash"); break;
-    case FileOperationKind::rename: text = one ? tr("Renamed %1 item") : tr("Renamed %1 items"); break;
-    case FileOperationKind::extract: text = one ? tr("Extracted %1 item") : tr("Extracted %1 items"); break;
+    case FileOperationKind::copy: text = countText(succeeded, tr("Copied %n item"), tr("Copied %n items")); break;
+    case FileOperationKind::move: text = countText(succeeded, tr("Moved %n item"), tr("Moved %n items")); break;
+    case FileOperationKind::trash:
+        text = countText(succeeded, tr("Moved %n item to the Trash"), tr("Moved %n items to the Trash"));
+        break;
+    case FileOperationKind::rename: text = countText(succeeded, tr("Renamed %n item"), tr("Renamed %n items")); break;
+    case FileOperationKind::extract: text = countText(succeeded, tr("Extracted %n item"), tr("Extracted %n items")); break;
     }
-    text = text.arg(succeeded);
     if (destination)
         text += QStringLiteral(" to ") + QFileInfo(*destination).fileName();
     if (failed >= 1)
-        text += QStringLiteral(" \u00b7 ") + tr("%1 failed").arg(failed);
+        text += QStringLiteral(" \u00b7 ") + countText(failed, tr("%n failed"), tr("%n failed"));
     return text;
 }
 

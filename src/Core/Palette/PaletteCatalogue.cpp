@@ -120,53 +120,106 @@ QList<PaletteItem> PaletteCatalogue::actions(const PaletteInputs& in, const Run&
         archiveText = paletteCatalogueCount("%lld archive", "%lld archives", archives.size());
 
     QList<PaletteItem> out;
-    out.append(cmd("cmd.storage", paletteCatalogueText("Open Storage"), paletteCatalogueText("Dashboard, growth and duplicates"),
-                   "chart.pie.fill", accent));
-    out.append(cmd("cmd.favorites", paletteCatalogueText("Show Favorites"), paletteCatalogueCount("%lld file", "%lld files", in.favorites),
-                   "heart.fill", accent));
-    out.append(cmd("cmd.inspector", paletteCatalogueText(in.controlPanelOpen ? "Hide Control Panel" : "Show Control Panel"),
-                   paletteCatalogueText("Details, shelf and operations"), "sidebar.right", second));
-    out.append(cmd("cmd.hidden", paletteCatalogueText(in.showHidden ? "Hide Hidden Files" : "Show Hidden Files"),
-                   in.hiddenHere < 1 ? std::nullopt : std::optional(paletteCatalogueCount("%lld hidden here", "%lld hidden here", in.hiddenHere)),
-                   "eye", second));
-    out.append(cmd("cmd.view", paletteCatalogueText(in.gridMode ? "Switch to List" : "Switch to Grid"), std::nullopt,
-                   "square.grid.2x2", second));
-    out.append(cmd("cmd.up", paletteCatalogueText("Enclosing Folder"), paletteCatalogueParent(in.location), "arrow.up", second));
-    out.append(cmd("cmd.reveal", paletteCatalogueText("Show in Files"), paletteCatalogueLastPart(in.location),
-                   "arrow.up.forward.app", second));
-    out.append(cmd("cmd.duplicates", paletteCatalogueText("Find Duplicates"), paletteCatalogueText("Compare indexed files byte for byte"),
-                   "doc.on.doc", accent));
-    out.append(cmd("cmd.reindex", paletteCatalogueText("Reindex Now"), paletteCatalogueWith("Last indexed %@", in.lastIndexedLabel),
-                   "arrow.clockwise", second));
-    out.append(cmd("cmd.shelf", paletteCatalogueText(in.shelfShowing ? "Hide Shelf" : "Show Shelf"),
-                   in.shelfCount ? std::optional(paletteCatalogueCount("%lld file staged", "%lld files staged", *in.shelfCount)) : std::nullopt,
-                   "tray.full.fill", accent));
-    out.append(cmd("cmd.operations", paletteCatalogueText(in.operationsShowing ? "Hide Operations" : "Show Operations"),
-                   paletteCatalogueText("Copies, moves, renames and their history"), "clock.arrow.circlepath", second));
-    out.append(cmd("cmd.toshelf", paletteCatalogueText("Add Selection to Shelf"), counted("%lld selected", "%lld selected"),
-                   "tray.and.arrow.down", second, any));
-    out.append(cmd("cmd.toqueue", paletteCatalogueText("Add Selection to Copy Queue"), counted("%lld selected", "%lld selected"),
-                   "doc.on.clipboard", second, any));
-    out.append(cmd("cmd.pastequeue", paletteCatalogueText("Paste from Copy Queue…"),
-                   in.copyQueueCount > 0 ? paletteCatalogueCount("%lld file waiting", "%lld files waiting", in.copyQueueCount)
-                                         : paletteCatalogueText("The copy queue is empty"),
-                   "doc.on.clipboard.fill", accent));
-    out.append(cmd("cmd.rename", paletteCatalogueText("Rename Selection…"), counted("%lld file", "%lld files"), "character.cursor.ibeam",
-                   second, any));
-    out.append(cmd("cmd.extract", paletteCatalogueText("Extract Archive"), archiveText, "shippingbox", accent, !archives.isEmpty()));
-    out.append(cmd("cmd.terminal", paletteCatalogueWith("Open in %@", in.terminalName), in.location, "terminal", second));
-    out.append(cmd("cmd.copy", paletteCatalogueText("Copy Selection"), counted("%lld file to the clipboard", "%lld files to the clipboard"), "doc.on.doc",
-                   second, any));
-    out.append(cmd("cmd.paste", paletteCatalogueText("Paste"),
-                   in.pasteboardHasFiles ? paletteCatalogueWith("Into %@", paletteCatalogueLastPart(in.location))
-                                         : paletteCatalogueText("Nothing on the clipboard"),
-                   "doc.on.clipboard.fill", second));
-    out.append(cmd("cmd.copypath", paletteCatalogueText("Copy Path"), single, "doc.on.clipboard", second));
-    out.append(cmd("cmd.pin", paletteCatalogueText("Pin a Folder…"), paletteCatalogueText("Add it to the library"), "pin.fill", second));
-    out.append(cmd("cmd.settings", paletteCatalogueText("Open Settings"), paletteCatalogueText("Support, notifications and more"),
-                   "gearshape", second));
+    // Each command with the other words it may be looked for by (one translatable list of words).
+    const auto add = [&out](PaletteItem item, const char* words) {
+        item.keywords = paletteCatalogueText(words);
+        out.append(std::move(item));
+    };
+    add(cmd("cmd.storage", paletteCatalogueText("Open Storage"), paletteCatalogueText("Dashboard, growth and duplicates"),
+            "chart.pie.fill", accent),
+        "disk space usage analyse overview");
+    add(cmd("cmd.favorites", paletteCatalogueText("Show Favorites"), paletteCatalogueCount("%lld file", "%lld files", in.favorites),
+            "heart.fill", accent),
+        "starred liked bookmarks");
+    add(cmd("cmd.inspector", paletteCatalogueText(in.controlPanelOpen ? "Hide Control Panel" : "Show Control Panel"),
+            paletteCatalogueText("Details, shelf and operations"), "sidebar.right", second),
+        "inspector info information sidebar");
+    add(cmd("cmd.hidden", paletteCatalogueText(in.showHidden ? "Hide Hidden Files" : "Show Hidden Files"),
+            in.hiddenHere < 1 ? std::nullopt : std::optional(paletteCatalogueCount("%lld hidden here", "%lld hidden here", in.hiddenHere)),
+            "eye", second),
+        "dotfiles invisible");
+    add(cmd("cmd.view", paletteCatalogueText(in.gridMode ? "Switch to List" : "Switch to Grid"), std::nullopt,
+            "square.grid.2x2", second),
+        "view layout icons list grid");
+    add(cmd("cmd.up", paletteCatalogueText("Enclosing Folder"), paletteCatalogueParent(in.location), "arrow.up", second),
+        "parent folder go up");
+    add(cmd("cmd.reveal", paletteCatalogueText("Show in Files"), paletteCatalogueLastPart(in.location),
+            "arrow.up.forward.app", second),
+        "file manager reveal open folder");
+    add(cmd("cmd.duplicates", paletteCatalogueText("Find Duplicates"), paletteCatalogueText("Compare indexed files byte for byte"),
+            "doc.on.doc", accent),
+        "copies same identical twins dedupe");
+    add(cmd("cmd.reindex", paletteCatalogueText("Reindex Now"), paletteCatalogueWith("Last indexed %@", in.lastIndexedLabel),
+            "arrow.clockwise", second),
+        "scan rescan refresh index");
+    add(cmd("cmd.shelf", paletteCatalogueText(in.shelfShowing ? "Hide Shelf" : "Show Shelf"),
+            in.shelfCount ? std::optional(paletteCatalogueCount("%lld file staged", "%lld files staged", *in.shelfCount)) : std::nullopt,
+            "tray.full.fill", accent),
+        "staging stage");
+    add(cmd("cmd.operations", paletteCatalogueText(in.operationsShowing ? "Hide Operations" : "Show Operations"),
+            paletteCatalogueText("Copies, moves, renames and their history"), "clock.arrow.circlepath", second),
+        "jobs progress transfers");
+    add(cmd("cmd.toshelf", paletteCatalogueText("Add Selection to Shelf"), counted("%lld selected", "%lld selected"),
+            "tray.and.arrow.down", second, any),
+        "stage staging");
+    add(cmd("cmd.toqueue", paletteCatalogueText("Add Selection to Copy Queue"), counted("%lld selected", "%lld selected"),
+            "doc.on.clipboard", second, any),
+        "gather collect later");
+    add(cmd("cmd.pastequeue", paletteCatalogueText("Paste from Copy Queue…"),
+            in.copyQueueCount > 0 ? paletteCatalogueCount("%lld file waiting", "%lld files waiting", in.copyQueueCount)
+                                  : paletteCatalogueText("The copy queue is empty"),
+            "doc.on.clipboard.fill", accent),
+        "gathered collected");
+    add(cmd("cmd.rename", paletteCatalogueText("Rename Selection…"), counted("%lld file", "%lld files"), "character.cursor.ibeam",
+            second, any),
+        "batch names");
+    add(cmd("cmd.extract", paletteCatalogueText("Extract Archive"), archiveText, "shippingbox", accent, !archives.isEmpty()),
+        "unzip unpack decompress zip");
+    add(cmd("cmd.terminal", paletteCatalogueWith("Open in %@", in.terminalName), in.location, "terminal", second),
+        "terminal shell console command line");
+    add(cmd("cmd.copy", paletteCatalogueText("Copy Selection"), counted("%lld file to the clipboard", "%lld files to the clipboard"), "doc.on.doc",
+            second, any),
+        "duplicate clipboard");
+    add(cmd("cmd.paste", paletteCatalogueText("Paste"),
+            in.pasteboardHasFiles ? paletteCatalogueWith("Into %@", paletteCatalogueLastPart(in.location))
+                                  : paletteCatalogueText("Nothing on the clipboard"),
+            "doc.on.clipboard.fill", second),
+        "insert clipboard");
+    add(cmd("cmd.copypath", paletteCatalogueText("Copy Path"), single, "doc.on.clipboard", second),
+        "location address clipboard");
+    add(cmd("cmd.pin", paletteCatalogueText("Pin a Folder…"), paletteCatalogueText("Add it to the library"), "pin.fill", second),
+        "bookmark sidebar library");
+    add(cmd("cmd.settings", paletteCatalogueText("Open Settings"), paletteCatalogueText("Support, notifications and more"),
+            "gearshape", second),
+        "preferences options configure");
+    add(cmd("cmd.trash", paletteCatalogueText("Move to Trash"), counted("%lld selected", "%lld selected"), "trash", second, any),
+        "delete remove bin discard");
+    add(cmd("cmd.cut", paletteCatalogueText("Cut Selection"), counted("%lld file to the clipboard", "%lld files to the clipboard"),
+            "scissors", second, any),
+        "move clipboard");
+    add(cmd("cmd.undo", in.undoTitle.isEmpty() ? paletteCatalogueText("Undo") : in.undoTitle,
+            in.undoTitle.isEmpty() ? paletteCatalogueText("Nothing to undo") : paletteCatalogueText("The last file operation"),
+            "arrow.uturn.backward", second, !in.undoTitle.isEmpty()),
+        "undo revert reverse");
+    add(cmd("cmd.redo", paletteCatalogueText("Redo"),
+            in.canRedo ? paletteCatalogueText("The operation undone last") : paletteCatalogueText("Nothing to redo"),
+            "arrow.uturn.forward", second, in.canRedo),
+        "redo again");
+    add(cmd("cmd.back", paletteCatalogueText("Back"), paletteCatalogueText("The folder shown before"), "chevron.left", second,
+            in.canGoBack),
+        "previous history go back");
+    add(cmd("cmd.forward", paletteCatalogueText("Forward"), paletteCatalogueText("The folder shown after"), "chevron.right",
+            second, in.canGoForward),
+        "next history go forward");
+    add(cmd("cmd.selectall", paletteCatalogueText("Select All"), paletteCatalogueLastPart(in.location), "checkmark.circle.fill",
+            second, in.listIsFront()),
+        "select everything all files");
+    add(cmd("cmd.tour", paletteCatalogueText("Show Product Tour"), paletteCatalogueText("A walk through the window, stop by stop"),
+            "sparkles", accent),
+        "tour help guide introduction tutorial walkthrough");
     if (in.playing)
-        out.append(cmd("cmd.play", paletteCatalogueText(in.isPlaying ? "Pause" : "Play"), *in.playing, "playpause.fill", accent));
+        add(cmd("cmd.play", paletteCatalogueText(in.isPlaying ? "Pause" : "Play"), *in.playing, "playpause.fill", accent),
+            "music audio song video pause resume");
     return out;
 }
 

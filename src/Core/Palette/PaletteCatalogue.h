@@ -42,6 +42,11 @@ struct PaletteInputs {
     QString lastIndexedLabel;
     std::optional<QString> playing;        // the player's current item's name; none when nothing is loaded
     bool isPlaying = false;
+    // -- history
+    QString undoTitle;                     // "Undo Move" ...; empty with nothing to undo
+    bool canRedo = false;
+    bool canGoBack = false;
+    bool canGoForward = false;
 
     struct PlaceInput { QString id, name, url, symbol; bool isVolume = false, isPinned = false; };
     struct ProjectInput { QString path, name, kind, kindLabel, activity; };
@@ -78,7 +83,9 @@ public:
     static constexpr int indexFileCap = 8;
     static constexpr int fileCap = 30;
 
-    // The 22 fixed commands in order, and "cmd.play" while something is loaded in the player.
+    // The 30 fixed commands in order, and "cmd.play" while something is loaded in the player. Each
+    // carries the other words a person may look for it by ("delete" finds Move to Trash, "help" the
+    // product tour).
     static QList<PaletteItem> actions(const PaletteInputs& in, const Run& run);
     static QList<PaletteItem> places(const PaletteInputs& in, const Run& run);
     static QList<PaletteItem> projects(const PaletteInputs& in, const Run& run);

@@ -17,6 +17,7 @@ struct PaletteItem {
     QString id;                       // unique within one list; the row's identity
     QString title;                    // matched first
     std::optional<QString> subtitle;  // matched at a lower rank
+    QString keywords;                 // other words a person may type for it, never shown; matched as the subtitle
     QString symbol;                   // icon name
     Group group = Group::action;
     QString tint;                     // icon colour while highlighted

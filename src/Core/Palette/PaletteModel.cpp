@@ -115,6 +115,8 @@ QList<PaletteItem> PaletteModel::rankedItems() const
             int rank = title.startsWith(folded) ? 0 : title.contains(folded) ? 1 : -1;
             if (rank < 0 && item.subtitle && PaletteText::fold(*item.subtitle).contains(folded))
                 rank = 2;
+            if (rank < 0 && !item.keywords.isEmpty() && PaletteText::fold(item.keywords).contains(folded))
+                rank = 2;
             if (rank >= 0)
                 ranked.push_back({rank, int(item.group), std::move(item)});
         }

@@ -10,8 +10,8 @@
 //
 // Lists: an empty query gives the first 8 actions, 6 places, 3 projects, 4 collections and 4
 // dashboard cards; a query ranks every item (0: the folded title starts with the folded query, 1: it
-// contains it, 2: the subtitle contains it, else dropped), sorts stably by rank then group, keeps 40,
-// and lists them grouped in group order.
+// contains it, 2: the subtitle or the keywords contain it, else dropped), sorts stably by rank then
+// group, keeps 40, and lists them grouped in group order.
 //
 // Closing with motion removes the palette 0.24 s later; each opening takes a new generation, so a
 // removal left over from an earlier closing never closes a palette opened since.

@@ -1,5 +1,6 @@
 #include "Core/Stores/CollectionStore.h"
 
+#include "Core/Format/CountText.h"
 #include "Platform/Mailbox.h"
 #include "Core/Operations/PathRelocation.h"
 #include "Core/Settings/RuntimeEnvironment.h"
@@ -357,8 +358,9 @@ void CollectionStore::requestDelete(const QUuid& id, std::function<void(bool)> d
     PromptRequest request;
     request.message = collectionText("Delete the collection \u201C%1\u201D?").arg(m_collections[i].name);
     request.information =
-        collectionText("It holds %1 files. Deleting it only forgets them \u2014 no file of yours is touched.")
-            .arg(m_collections[i].paths.size());
+        countText(m_collections[i].paths.size(),
+                  collectionText("It holds %n file. Deleting it only forgets it \u2014 no file of yours is touched."),
+                  collectionText("It holds %n files. Deleting it only forgets them \u2014 no file of yours is touched."));
     request.buttons = {collectionText("Delete"), collectionText("Cancel")};
     request.destructive = true;
     QPointer<CollectionStore> self(this);

@@ -1,5 +1,6 @@
 #include "Core/Stores/ShelfStore.h"
 
+#include "Core/Format/CountText.h"
 #include "Platform/Mailbox.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Operations/PathRelocation.h"
@@ -448,8 +449,10 @@ void ShelfStore::requestDelete(const QUuid& id)
     }
     PromptRequest request;
     request.message = shelfText("Delete the shelf \u201C%1\u201D?").arg(shelf.name);
-    request.information = shelfText("It holds %1 files. Deleting it only forgets them \u2014 no file of yours is touched.")
-                              .arg(shelf.paths.size());
+    request.information =
+        countText(shelf.paths.size(),
+                  shelfText("It holds %n file. Deleting it only forgets it \u2014 no file of yours is touched."),
+                  shelfText("It holds %n files. Deleting it only forgets them \u2014 no file of yours is touched."));
     request.buttons = {shelfText("Delete"), shelfText("Cancel")};
     request.destructive = true;
     QPointer<ShelfStore> self(this);

@@ -163,7 +163,7 @@ QString BatchRenameModel::foldersLine() const
         return {};
     if (folders.size() == 1)
         return *folders.cbegin();
-    return batchRenameModelText("%1 folders").arg(folders.size());
+    return countText(folders.size(), batchRenameModelText("%n folder"), batchRenameModelText("%n folders"));
 }
 
 QString BatchRenameModel::renameTitle() const

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quillmoor
 
-// Play, Shuffle and the sort and visibility menu under the folder header's stat line. Given a width
-// too short for the three (the header beside its cover in a narrow pane), the sort menu's button
-// goes to a second line rather than out of the pane. The buttons are all 30 points high.
+// Play, Shuffle and the sort and visibility menu under the folder header's stat line. Play and
+// Shuffle show only where the shown rows hold something to play: disabled, the accent capsule still
+// read as a button that does something. Given a width too short for the three (the header beside
+// its cover in a narrow pane), the sort menu's button goes to a second line rather than out of the
+// pane. The buttons are all 30 points high.
 Flow {
     id: row
     objectName: "actionRow"
@@ -15,6 +17,7 @@ Flow {
         objectName: "playButton"
         implicitHeight: 30
         horizontalPadding: 14
+        visible: row.model.canPlay
         enabled: row.model.canPlay
         text: qsTr("Play")
         Accessible.name: qsTr("Play")
@@ -40,6 +43,7 @@ Flow {
     }
     SecondaryIconButton {
         objectName: "shuffleButton"
+        visible: row.model.canPlay
         enabled: row.model.canPlay
         symbol: "shuffle"
         active: row.model.shuffle

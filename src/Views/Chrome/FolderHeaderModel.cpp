@@ -1,5 +1,6 @@
 #include "FolderHeaderModel.h"
 
+#include "Core/Format/CountText.h"
 #include "Theme/KindStyle.h"
 
 #include "ChromeSources.h"
@@ -252,12 +253,12 @@ QString FolderHeaderModel::statLine(const FolderStats& stats, SizeUnits units)
     QStringList parts;
     // A count of one reads in the single form.
     if (stats.folders >= 1)
-        parts << (stats.folders == 1 ? tr("1 folder") : tr("%1 folders").arg(stats.folders));
-    parts << (stats.files == 1 ? tr("1 file") : tr("%1 files").arg(stats.files));
+        parts << countText(stats.folders, tr("%n folder"), tr("%n folders"));
+    parts << countText(stats.files, tr("%n file"), tr("%n files"));
     if (stats.audio >= 1)
-        parts << (stats.audio == 1 ? tr("1 audio file") : tr("%1 audio files").arg(stats.audio));
+        parts << countText(stats.audio, tr("%n audio file"), tr("%n audio files"));
     if (stats.video >= 1)
-        parts << (stats.video == 1 ? tr("1 video") : tr("%1 videos").arg(stats.video));
+        parts << countText(stats.video, tr("%n video"), tr("%n videos"));
     parts << ByteFormat::string(stats.totalBytes, units);
     return parts.join(QStringLiteral(" · "));
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Archive/ArchiveService.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 #include "Core/Settings/AppSettings.h"
 
 #include <QFileInfo>
@@ -157,7 +158,8 @@ QString ExtractSheetModel::firstNote() const
         return {};
     if (p->conflicts.size() == 1)
         return tr("\u201c%1\u201d is already there. Quillmoor will ask what to do with it.").arg(lastComponent(p->conflicts.first()));
-    return tr("%1 items are already there. Quillmoor will ask what to do with them.").arg(p->conflicts.size());
+    return countText(p->conflicts.size(), tr("%n item is already there. Quillmoor will ask what to do with it."),
+                     tr("%n items are already there. Quillmoor will ask what to do with them."));
 }
 
 QString ExtractSheetModel::secondNote() const
@@ -170,7 +172,7 @@ QString ExtractSheetModel::secondNote() const
 
 QString ExtractSheetModel::archiveCountText() const
 {
-    return m_others.isEmpty() ? QString() : tr("%1 archives").arg(m_others.size() + 1);
+    return m_others.isEmpty() ? QString() : countText(m_others.size() + 1, tr("%n archive"), tr("%n archives"));
 }
 
 bool ExtractSheetModel::othersOnly() const { return m_failure && !m_others.isEmpty(); }

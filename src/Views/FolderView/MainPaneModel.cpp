@@ -5,6 +5,7 @@
 #include "Sidebar/RowHover.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/Browser/TextFolding.h"
 #include "Core/Browser/DragSession.h"
 #include "Core/Browser/DropCollector.h"
 #include "Core/FolderView/FileClickDispatcher.h"
@@ -120,7 +121,8 @@ void MainPaneModel::attach(Browser* b)
     connect(b, &Browser::ascendingChanged, this, &MainPaneModel::sortChanged);
     for (auto signal : {&Browser::loadErrorChanged, &Browser::isLoadingChanged, &Browser::itemsChanged,
                         &Browser::visibleCountChanged, &Browser::activeCollectionChanged,
-                        &Browser::statsChanged, &Browser::queryChanged})
+                        &Browser::statsChanged, &Browser::queryChanged, &Browser::isSearchingDeepChanged,
+                        &Browser::deepResultsChanged})
         connect(b, signal, this, &MainPaneModel::updateState);
     connect(b, &Browser::favoritesChanged, this, &MainPaneModel::favoritesChanged);
     connect(b, &Browser::canReceiveFilesChanged, this, &MainPaneModel::locationChanged);
@@ -294,6 +296,11 @@ void MainPaneModel::updateState()
     in.collectionResolves = m_browser->activeCollection().has_value();
     in.hiddenCount = m_browser->stats().hidden;
     in.query = m_browser->query();
+    using Inside = MainPaneState::Inputs::Inside;
+    in.inside = m_browser->isSearchingDeep()          ? Inside::searching
+                : m_browser->deepResults().has_value() ? Inside::searched
+                                                       : Inside::notAsked;
+    in.returnSearchesInside = !m_browser->isGatheredView() && TextFolding::searchesBelow(in.query);
     MainPaneState next = MainPaneState::decide(in);
     if (next == m_state)
         return;

@@ -56,8 +56,16 @@ MainPaneState MainPaneState::decide(const Inputs& in)
     s.kind = Kind::nothingHere;
     s.symbol = QStringLiteral("tray");
     s.title = paneText("Nothing here");
-    s.message = in.query.isEmpty() ? paneText("The folder is empty.")
-                                   : paneText("No matches for \u201D%1\u201D.").arg(in.query);
+    using Inside = Inputs::Inside;
+    if (in.query.isEmpty())
+        s.message = paneText("The folder is empty.");
+    else if (in.inside == Inside::searching)
+        s.message = paneText("Searching the folders inside for \u201D%1\u201D\u2026").arg(in.query);
+    else if (in.inside == Inside::notAsked && in.returnSearchesInside)
+        s.message = paneText("No matches for \u201D%1\u201D in this folder. Press Return to search the folders inside it.")
+                        .arg(in.query);
+    else
+        s.message = paneText("No matches for \u201D%1\u201D.").arg(in.query);
     return s;
 }
 

@@ -21,6 +21,11 @@ struct MainPaneState {
         bool collectionResolves = false;
         int hiddenCount = 0;
         QString query;
+        // The search below the folder: not asked for (typing filters this folder only, and Return
+        // would search inside when `returnSearchesInside`), running, or done.
+        enum class Inside { notAsked, searching, searched };
+        Inside inside = Inside::notAsked;
+        bool returnSearchesInside = false;
     };
 
     Kind kind = Kind::rows;
@@ -32,7 +37,8 @@ struct MainPaneState {
     bool isError = false;
 
     // The first rule that applies: an error beats listed rows; loading shows only with no items;
-    // then rows; an empty collection whatever the query; hidden files only without a query.
+    // then rows; an empty collection whatever the query; hidden files only without a query. A query
+    // that matched nothing in the folder says that Return searches the folders inside, until it has.
     static MainPaneState decide(const Inputs& in);
 
     // "full" from 900 points, "medium" from 720, else "compact"; both bounds inclusive.

@@ -1,6 +1,7 @@
 #include "RootPrompts.h"
 
 #include "Core/Format/ByteFormat.h"
+#include "Core/Format/CountText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QString RootPrompts::trashPrompt(const QStringList& paths)
 {
     if (paths.size() == 1)
         return rootPromptsText("Move “") + lastComponent(paths.first()) + rootPromptsText("” to the Trash?");
-    return rootPromptsText("Move %1 items to the Trash?").arg(paths.size());
+    return countText(paths.size(), rootPromptsText("Move %n item to the Trash?"), rootPromptsText("Move %n items to the Trash?"));
 }
 
 QString RootPrompts::trashMessageBody(Place place)
@@ -70,7 +71,7 @@ QString RootPrompts::conflictPrompt(const QStringList& conflicts)
         return {};
     if (conflicts.size() == 1)
         return rootPromptsText("“") + lastComponent(conflicts.first()) + rootPromptsText("” already exists.");
-    return rootPromptsText("%1 items already exist.").arg(conflicts.size());
+    return countText(conflicts.size(), rootPromptsText("%n item already exists."), rootPromptsText("%n items already exist."));
 }
 
 QString RootPrompts::conflictMessage(const QStringList& conflicts, const QString& container)

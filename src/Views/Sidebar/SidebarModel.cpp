@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
@@ -79,6 +80,23 @@ void SidebarModel::connectSources()
     connect(&AppSettings::shared(), &AppSettings::showSidebarCountsChanged, this, &SidebarModel::showCountsChanged);
     if (m_index)
         connect(m_index, &StorageIndex::isScanningChanged, this, [this] { setScanning(m_index->isScanning()); });
+    // A device fills or empties while it stays mounted: its free space is read again on the index's
+    // volume interval, not only when its row first appears.
+    m_spaceTimer = new QTimer(this);
+    m_spaceTimer->setInterval(spaceInterval);
+    connect(m_spaceTimer, &QTimer::timeout, this, &SidebarModel::readDeviceSpace);
+    m_spaceTimer->start();
+}
+
+void SidebarModel::setSpaceInterval(std::chrono::milliseconds interval)
+{
+    m_spaceTimer->start(interval);
+}
+
+void SidebarModel::readDeviceSpace()
+{
+    for (const Place& place : m_browser->devices())
+        m_browser->readSpace(place.id);   // one reading per device at a time; the row follows its result
 }
 
 QString SidebarModel::freeSpaceText(qint64 available, qint64 total)

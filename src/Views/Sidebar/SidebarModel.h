@@ -5,8 +5,9 @@
 // index's scanning flag, as QML properties; and the rows' actions (navigate, prewarm, show in the
 // file manager, eject, pin, reorder, drop files on a collection, delete a collection).
 //
-// Main thread. Free space is read by the browser on its own thread and arrives through
-// deviceSpaceChanged; a collection drop is delivered after the drop handler has returned, with the
+// Main thread. Free space is read by the browser on its own thread, when a device is first listed and
+// again every `spaceInterval` while it stays listed (a disk fills or empties while mounted), and
+// arrives through deviceSpaceChanged; a collection drop is delivered after the drop handler has returned, with the
 // copy modifier and the drag session's selection as they were at the drop. Failures (eject) come
 // out as the signal ejectFailed(message, detail) (the window shows the browser's own as an alert);
 // nothing else reports errors.
@@ -21,7 +22,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <optional>
+
+class QTimer;
 
 namespace qm {
 
@@ -54,6 +58,11 @@ public:
     static QString freeSpaceText(qint64 available, qint64 total);
     // A device is active while the location (links resolved) is its root or inside it.
     static bool isInside(const QString& resolvedLocation, const QString& root);
+
+    // How often the listed devices' free space is read again: the storage index's volume interval.
+    static constexpr std::chrono::milliseconds spaceInterval{10000};
+    // Tests: a shorter interval.
+    void setSpaceInterval(std::chrono::milliseconds interval);
 
     QVariantList library() const { return m_library; }
     QVariantList devices() const { return m_devices; }
@@ -109,6 +118,7 @@ private:
     void connectSources();
     void rebuildLibrary();
     void rebuildDevices();
+    void readDeviceSpace();
     void rebuildCollections();
     void updateActive();
     std::optional<Place> placeById(const QString& id, bool device) const;
@@ -123,6 +133,7 @@ private:
     QString m_activeDevice;
     bool m_scanning = false;
     QSet<QString> m_spaceAsked;
+    QTimer* m_spaceTimer = nullptr;
     QSet<QUuid> m_coversAsked;   // covers whose decode was started since they last changed
 };
 

@@ -226,6 +226,8 @@ TEST(ArchiveServiceTest, AWrapperFolderIsAlwaysAChildOfItsContainer)
             EXPECT_NE(leaf.toStdString(), ".");
             EXPECT_NE(leaf.toStdString(), "..");
             EXPECT_NE(p.destinationRoot.toStdString(), archive.toStdString());
+            // Named as a folder, never as another archive (".. 2.zip" was drawn with an archive's icon).
+            EXPECT_TRUE(leaf == QLatin1String("Archive") || leaf.startsWith(QLatin1String("Archive "))) << leaf.toStdString();
             EXPECT_TRUE(p.conflicts.isEmpty()) << p.conflicts.join(QLatin1Char(' ')).toStdString();
         }
         // Extracted through the service, Merge answered to any question: nothing lands beside the box.

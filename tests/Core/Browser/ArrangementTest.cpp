@@ -127,19 +127,26 @@ TEST(Arrangement, FiltersAndFigures)
     Arrangement plan;
     qm::Arranged all = Arranging::arrange(source, plan);
     EXPECT_EQ(all.rows.size(), 4);
-    EXPECT_EQ(all.stats, (qm::FolderStats{1, 3, 1, 1, 1, 3430}));
+    // The bytes are the shown files' (the hidden ".env" is not among them), as the count is.
+    EXPECT_EQ(all.stats, (qm::FolderStats{1, 3, 1, 1, 1, 3400}));
     EXPECT_EQ(names(all.audio), QStringList{"track.flac"});
     EXPECT_EQ(names(all.covers), (QStringList{"clip.mp4", "photo.jpg", "track.flac"}));
 
     plan.showHidden = true;
     EXPECT_EQ(Arranging::arrange(source, plan).stats.hidden, 0);
 
-    // Filtered-out and hidden records still count towards the folder's bytes.
+    EXPECT_EQ(Arranging::arrange(source, plan).stats.totalBytes, 3430);
+
+    // Filtered-out and hidden records count in neither the files nor their bytes ("0 files · 30 bytes"
+    // was a header over a folder of hidden files).
     plan.showHidden = false;
     plan.kindFilter = FileKind::image;
     qm::Arranged images = Arranging::arrange(source, plan);
     EXPECT_EQ(names(images.rows), QStringList{"photo.jpg"});
-    EXPECT_EQ(images.stats.totalBytes, 3430);
+    EXPECT_EQ(images.stats.totalBytes, 400);
+    plan.kindFilter = std::nullopt;
+    plan.query = QStringLiteral("nothing matches");
+    EXPECT_EQ(Arranging::arrange(source, plan).stats, (qm::FolderStats{0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(images.stats.hidden, 1);
 }
 

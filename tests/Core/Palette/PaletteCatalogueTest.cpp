@@ -1,5 +1,6 @@
 #include "Core/Palette/FileNameSearch.h"
 #include "Core/Palette/PaletteCatalogue.h"
+#include "Core/Palette/PaletteModel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(PaletteCatalogue, CommandsFollowTheSelectionThePanelsAndThePlayer)
         if (c.set)
             c.set(in);
         const QList<PaletteItem> actions = PaletteCatalogue::actions(in, {});
-        ASSERT_EQ(actions.size(), 22);
+        ASSERT_EQ(actions.size(), 30);
         const PaletteItem* item = catalogueTestFind(actions, QString::fromLatin1(c.id));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->subtitle, c.subtitle);
@@ -107,12 +108,57 @@ TEST(PaletteCatalogue, OrderPlayAndRunsByIdentity)
     in.playing = QStringLiteral("Song.flac");
     in.isPlaying = true;
     actions = PaletteCatalogue::actions(in, run);
-    ASSERT_EQ(actions.size(), 23);
+    ASSERT_EQ(actions.size(), 31);
     EXPECT_EQ(actions.last().title, "Pause");
     EXPECT_EQ(actions.last().subtitle, "Song.flac");
     actions[1].run();
     actions.last().run();
     EXPECT_EQ(ran, (QStringList{"cmd.favorites", "cmd.play"}));
+}
+
+// Every command is reached by the words a person would type for it, not only by its title: "trash"
+// and "tour" found nothing while Move to Trash and the product tour were not in the palette, and a
+// word not in a title ("delete", "unzip") found nothing at all.
+TEST(PaletteCatalogue, NaturalWordsFindTheirCommand)
+{
+    PaletteInputs in;
+    in.location = QStringLiteral("/home/u/Docs");
+    in.selection = {QStringLiteral("/home/u/Docs/a.zip")};
+    in.archivesInSelection = in.selection;
+    in.undoTitle = QStringLiteral("Undo Move");
+    in.canRedo = true;
+    in.canGoBack = true;
+    in.canGoForward = true;
+    QStringList ran;
+    const PaletteCatalogue::Run run = [&](const QString& id) { ran.append(id); };
+    const QList<PaletteItem> actions = PaletteCatalogue::actions(in, run);
+    const auto none = [] { return QList<PaletteItem>(); };
+    PaletteModel model({[&] { return actions; }, none, none, none, none, none},
+                       {{}, [](std::chrono::milliseconds, std::function<void()>) {}, [] { return false; }, [] {},
+                        [](const QString&) {}});
+    model.open();
+    const struct { const char* query; const char* first; } cases[] = {
+        {"trash", "cmd.trash"},       {"delete", "cmd.trash"},       {"tour", "cmd.tour"},
+        {"help", "cmd.tour"},         {"guide", "cmd.tour"},         {"unzip", "cmd.extract"},
+        {"preferences", "cmd.settings"}, {"undo", "cmd.undo"},       {"redo", "cmd.redo"},
+        {"back", "cmd.back"},         {"forward", "cmd.forward"},    {"select all", "cmd.selectall"},
+        {"cut", "cmd.cut"},           {"dashboard", "cmd.storage"},  {"rescan", "cmd.reindex"},
+        {"dotfiles", "cmd.hidden"},   {"parent", "cmd.up"},          {"identical", "cmd.duplicates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        model.setQuery(QString::fromLatin1(c.query));
+        ASSERT_FALSE(model.matches().isEmpty());
+        EXPECT_EQ(model.matches().first().id, QString::fromLatin1(c.first));
+    }
+    // Each command has words of its own to be found by, and runs by its identity.
+    for (const PaletteItem& item : actions) {
+        SCOPED_TRACE(item.id.toStdString());
+        EXPECT_FALSE(item.keywords.isEmpty());
+    }
+    model.setQuery(QStringLiteral("tour"));
+    EXPECT_TRUE(model.activate());
+    EXPECT_EQ(ran, QStringList{QStringLiteral("cmd.tour")});
 }
 
 TEST(PaletteCatalogue, SourcesBuildTheirRows)

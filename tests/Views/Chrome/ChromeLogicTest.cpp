@@ -218,6 +218,20 @@ TEST(FolderHeader, StatLineParts)
     single.video = 1;
     EXPECT_EQ(FolderHeaderModel::statLine(single, SizeUnits::decimal),
               QStringLiteral("1 folder · 1 file · 1 video · ") + ByteFormat::string(0, SizeUnits::decimal));
+
+    // Large counts are grouped as every other count of the program is ("20,000 files", not "20000").
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FolderStats large;
+    large.folders = 1'200;
+    large.files = 20'000;
+    large.audio = 15'000;
+    large.video = 4'000;
+    EXPECT_EQ(FolderHeaderModel::statLine(large, SizeUnits::decimal),
+              QStringLiteral("1,200 folders · 20,000 files · 15,000 audio files · 4,000 videos · ")
+                  + ByteFormat::string(0, SizeUnits::decimal));
+    EXPECT_EQ(itemCountText(20'000), QStringLiteral("20,000 items"));
+    QLocale::setDefault(before);
 }
 
 TEST(FolderHeader, ProjectChipOnlyBelowAProjectsRoot)

@@ -24,6 +24,7 @@ FileItem item(const QString& name, FileKind kind)
 TEST(MainPaneStateTable, FirstRuleThatAppliesDecides)
 {
     using K = MainPaneState::Kind;
+    using I = MainPaneState::Inputs::Inside;
     struct Case {
         const char* what;
         MainPaneState::Inputs in;
@@ -52,6 +53,13 @@ TEST(MainPaneStateTable, FirstRuleThatAppliesDecides)
          "Nothing here", noMatch},
         {"empty folder", {std::nullopt, false, 0, 0, false, 0, {}}, K::nothingHere, "Nothing here",
          "The folder is empty."},
+        {"typed, Return would search inside", {std::nullopt, false, 3, 0, false, 0, QStringLiteral("trip"), I::notAsked, true},
+         K::nothingHere, "Nothing here",
+         QStringLiteral("No matches for \u201Dtrip\u201D in this folder. Press Return to search the folders inside it.")},
+        {"searching inside", {std::nullopt, false, 3, 0, false, 0, QStringLiteral("trip"), I::searching, true},
+         K::nothingHere, "Nothing here", QStringLiteral("Searching the folders inside for \u201Dtrip\u201D\u2026")},
+        {"searched inside", {std::nullopt, false, 3, 0, false, 0, QStringLiteral("trip"), I::searched, true},
+         K::nothingHere, "Nothing here", noMatch},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

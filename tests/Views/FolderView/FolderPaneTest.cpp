@@ -208,6 +208,27 @@ TEST_F(FolderPane, OpensFoldersAndGoesBack)
     ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == root; }, 20s));
 }
 
+// Typing filters the folder alone: while nothing in it matches, the pane says that Return searches
+// the folders inside, and says "no matches" only once that search found nothing either.
+TEST_F(FolderPane, NoMatchWhileTypingSaysThatReturnSearchesInside)
+{
+    const QString inside = QStringLiteral("No matches for \u201Dzzq\u201D in this folder. Press Return to search the "
+                                          "folders inside it.");
+    browser->setQuery(QStringLiteral("zzq"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model()->stateKind() == QLatin1String("nothingHere"); }, 20s));
+    EXPECT_EQ(model()->stateMessage(), inside);
+
+    browser->runDeepSearch();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !browser->isSearchingDeep() && browser->deepResults().has_value(); }, 20s));
+    EXPECT_EQ(model()->stateMessage(), QStringLiteral("No matches for \u201Dzzq\u201D."));
+
+    // One character: Return clears rather than searches, so the pane promises nothing.
+    browser->clearSearch();
+    browser->setQuery(QStringLiteral("q"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model()->stateKind() == QLatin1String("nothingHere"); }, 20s));
+    EXPECT_EQ(model()->stateMessage(), QStringLiteral("No matches for \u201Dq\u201D."));
+}
+
 // Whether a second press completes a double click is Qt's judgement by the events' times (never the
 // wall clock's while the test runs): two single clicks on a folder, however close in real time, only
 // select it; a double click opens it, in the list and in the grid.

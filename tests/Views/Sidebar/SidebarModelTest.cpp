@@ -223,6 +223,38 @@ TEST_F(SidebarFixture, DeviceOnATmpfsShowsItsFreeSpace)
     EXPECT_EQ(model->activeDeviceId(), model->devices().at(0).toMap().value("id").toString());
 }
 
+// A device filled while it stays mounted shows its free space of now: the sidebar reads it again on
+// the volume interval (a loop volume filled to 96 % kept the figure read when its row appeared).
+TEST_F(SidebarFixture, DeviceFreeSpaceIsReadAgainWhileItStaysMounted)
+{
+    const QString point = qmtest::makeTempDir(QStringLiteral("tmpfs"));
+    if (::mount("quillmoor-test", point.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root and a mount namespace that allows it)";
+    struct Unmount {
+        QString point;
+        ~Unmount() { ::umount2(point.toLocal8Bit().constData(), MNT_DETACH); }
+    } unmount{point};
+
+    qm::Volumes::Mount m;
+    m.mountPoint = point;
+    m.fsType = QStringLiteral("ext4");
+    m.source = QStringLiteral("quillmoor-test");
+    m.root = QStringLiteral("/");
+    make({m});
+    EXPECT_EQ(qm::SidebarModel::spaceInterval, std::chrono::seconds(10));
+    model->setSpaceInterval(std::chrono::milliseconds(20));
+    ASSERT_EQ(model->devices().size(), 1);
+    const auto freeText = [&] { return model->devices().at(0).toMap().value("free").toString(); };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !freeText().isEmpty(); }));
+    EXPECT_EQ(freeText(), "8.4 MB free of 8.4 MB");
+
+    // Filled while mounted, and emptied again: the row follows both.
+    ASSERT_TRUE(qmtest::writeFile(point + "/fill.bin", QByteArray(6 * 1024 * 1024, 'f')));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return freeText() == "2.1 MB free of 8.4 MB"; })) << freeText().toStdString();
+    ASSERT_TRUE(QFile::remove(point + "/fill.bin"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return freeText() == "8.4 MB free of 8.4 MB"; })) << freeText().toStdString();
+}
+
 TEST_F(SidebarFixture, FailingEjectShowsTheAlertText)
 {
     qm::Volumes::Mount m;
