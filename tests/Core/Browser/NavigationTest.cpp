@@ -237,15 +237,18 @@ TEST_F(Navigation, PaneShowsOneThing)
 // then the setting wins once, in the folder open now, and a later Ctrl+H holds again.
 TEST_F(Navigation, CtrlHHoldsUntilTheHiddenSettingChangesWhichShowsAtOnce)
 {
-    for (const char* name : {"A", "B", "C"})
+    for (const char* name : {"A", "B", "C"}) {
         ASSERT_TRUE(qmtest::writeFile(path(name) + QStringLiteral("/.dot"), "x"));
+        ASSERT_TRUE(qmtest::writeFile(path(name) + QStringLiteral("/seen"), "x"));
+    }
     const auto dotShown = [&] { return names(browser->visibleItems()).contains(QStringLiteral(".dot")); };
+    browser->navigate(path("B"));   // listed after the dotfiles were made
     ASSERT_TRUE(settle(*browser));
     EXPECT_FALSE(dotShown());
 
     browser->setShowHidden(true);   // Ctrl+H, the setting off
     EXPECT_TRUE(dotShown());
-    for (const char* name : {"B", "C"}) {
+    for (const char* name : {"A", "C"}) {
         browser->navigate(path(name));
         ASSERT_TRUE(settle(*browser));
         EXPECT_TRUE(browser->showHidden()) << name;

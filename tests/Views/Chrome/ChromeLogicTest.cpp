@@ -421,9 +421,9 @@ TEST(TickerFacts, ARecordRefiguredAfterATrashChangeKeepsItsFacts)
     inputs.trash = {{dashtest::boot().id, trash}};
     const IndexDerived filled = DashboardPublication::refigure(built, inputs);
     const QList<TickerQuote> withTrash = TickerQuote::all(DashboardPublication::snapshotOf(filled), SizeUnits::decimal);
-    ASSERT_FALSE(withTrash.isEmpty());
-    EXPECT_EQ(withTrash.mid(0, facts.size()), facts);
-    EXPECT_TRUE(symbolsOf(withTrash).contains(QStringLiteral("TRASH")));
+    // The same facts, the freeable space grown by the Trash, and the Trash's own at the end.
+    EXPECT_EQ(symbolsOf(withTrash), symbolsOf(facts) + QStringList{QStringLiteral("TRASH")});
+    EXPECT_EQ(withTrash.mid(0, facts.size() - 1), facts.mid(0, facts.size() - 1));
 
     inputs.trash.clear();
     const IndexDerived emptied = DashboardPublication::refigure(filled, inputs);
