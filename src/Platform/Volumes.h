@@ -26,8 +26,8 @@ public:
     };
 
     // A volume's figures as `df` shows them. The blocks the file system keeps for root are neither
-    // the user's used space nor free for the user: they sit in `reserved`, which the screens count
-    // with the system's share. Every screen takes used and its share from here.
+    // the user's used space nor free for the user: they sit in `reserved`, a part of their own on
+    // the screens. Every screen takes used and its share from here.
     struct Capacity {
         qint64 total = 0;
         qint64 available = 0;   // what an unprivileged user may still write (df's "Avail", f_bavail)

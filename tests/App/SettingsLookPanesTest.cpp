@@ -1,7 +1,8 @@
 // The settings window's Appearance, Browsing, Files & Operations and Search panes as the program
 // opens them: the accent, the density and a column change the open folder list at once, hidden
-// files apply to the folders opened afterwards, the pickers leave a stored value that is none of
-// their options as it is, the finished jobs can be cleared, and everything is kept across a restart.
+// files apply to the open folder and the ones opened afterwards, the pickers leave a stored value
+// that is none of their options as it is, the finished jobs can be cleared, and everything is kept
+// across a restart.
 
 #include "SettingsPaneWindow.h"
 
@@ -151,8 +152,9 @@ TEST_F(LookPanes, ThemeSwatchPlaysTheGradedSilk)
     EXPECT_TRUE(qmtest::waitUntil([&] { return !silk || !silk->property("playing").toBool(); }, 20s));
 }
 
-// Hidden files: the folder open now stays as it was; the next folder opened shows its dotfiles.
-TEST_F(LookPanes, HiddenFilesApplyToTheFoldersOpenedAfterwards)
+// Hidden files: the folder open now shows its dotfiles as the switch turns, and so does the next
+// folder opened.
+TEST_F(LookPanes, HiddenFilesApplyToTheOpenFolderAndTheNext)
 {
     AppSettings::shared().setShowHiddenFiles(false);
     const QString dotfile = folder + QStringLiteral("/.quiet");
@@ -167,6 +169,7 @@ TEST_F(LookPanes, HiddenFilesApplyToTheFoldersOpenedAfterwards)
     ASSERT_NE(openPane(QStringLiteral("browsing"), QStringLiteral("browsingPane")), nullptr);
     click(QStringLiteral("switch_showHiddenFiles"));
     EXPECT_TRUE(AppSettings::shared().showHiddenFiles());
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rowModel(dotfile) != nullptr; }, 30s));
     Browser::shared().navigate(other, true);
     EXPECT_TRUE(qmtest::waitUntil([&] { return rowModel(other + QStringLiteral("/.also")) != nullptr; }, 30s));
     AppSettings::shared().setShowHiddenFiles(false);

@@ -273,13 +273,7 @@ void Browser::showFolder(const QString& target, bool recordHistory)
     storeObserved(this, m_selectionAnchor, std::optional<QString>(), &Browser::selectionAnchorChanged);
 
     setKindFilter(std::nullopt);
-    // A change of the hidden-files setting reaches the folders opened from then on; a Ctrl+H choice
-    // holds until the setting changes.
-    const bool hiddenSetting = m_settingsSource().showHiddenFiles;
-    if (hiddenSetting != m_hiddenSetting) {
-        m_hiddenSetting = hiddenSetting;
-        storeObserved(this, m_showHidden, hiddenSetting, &Browser::showHiddenChanged);
-    }
+    followHiddenSetting();
     watchShownFolder();
 }
 

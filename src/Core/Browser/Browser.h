@@ -200,7 +200,12 @@ public:
     bool ascending() const { return m_ascending; }
     void setAscending(bool ascending);
     bool showHidden() const { return m_showHidden; }
+    // Ctrl+H: this window's choice, kept across navigations until the hidden-files setting changes.
     void setShowHidden(bool show);
+    // The hidden-files setting as it is now: when it changed since last read, the folder on screen
+    // (and the ones opened after) follow it, replacing a Ctrl+H choice; else nothing changes. The
+    // program calls it when the setting changes, and every navigation does.
+    void followHiddenSetting();
     const std::optional<FileKind>& kindFilter() const { return m_kindFilter; }
     void setKindFilter(const std::optional<FileKind>& kind);
     Arrangement currentArrangement() const;
@@ -468,7 +473,7 @@ private:
     SortField m_sort = SortField::name;
     bool m_ascending = true;
     bool m_showHidden = false;
-    bool m_hiddenSetting = false;   // the hidden-files setting as the last navigation read it
+    bool m_hiddenSetting = false;   // the hidden-files setting as followHiddenSetting() last read it
     std::optional<FileKind> m_kindFilter;
     ViewMode m_viewMode = ViewMode::list;
 

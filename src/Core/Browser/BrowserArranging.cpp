@@ -48,6 +48,16 @@ void Browser::setShowHidden(bool show)
         rebuildVisible();
 }
 
+void Browser::followHiddenSetting()
+{
+    // A Ctrl+H choice holds until the setting itself changes; then the setting wins, at once.
+    const bool setting = m_settingsSource().showHiddenFiles;
+    if (setting == m_hiddenSetting)
+        return;
+    m_hiddenSetting = setting;
+    setShowHidden(setting);
+}
+
 void Browser::setKindFilter(const std::optional<FileKind>& kind)
 {
     if (storeObserved(this, m_kindFilter, kind, &Browser::kindFilterChanged))
@@ -58,7 +68,8 @@ Arrangement Browser::currentArrangement() const
 {
     Arrangement plan;
     plan.query = TextFolding::fold(TextFolding::trimmedSpaces(m_query));
-    plan.showHidden = m_showHidden;
+    // Deep results hold what the walk was told to find ("Search hidden files"): none is hidden again.
+    plan.showHidden = m_showHidden || m_deepResults.has_value();
     plan.kindFilter = m_kindFilter;
     plan.sort = m_sort;
     plan.ascending = m_ascending;

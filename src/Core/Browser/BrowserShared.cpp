@@ -75,7 +75,11 @@ Browser& Browser::shared()
         // Folder covers are chosen among each finished listing, 0.25 s later, off the listing's way.
         services.warmCovers = [](const QList<FileItem>& records) { CoverPicker::shared().warm(records); };
         services.refreshGitStatus = [](const QString& folder, bool force) { GitStatus::shared().refresh(folder, force); };
-        return new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
+        auto* browser = new Browser(std::nullopt, &BrowserSettings::fromAppSettings, std::move(services));
+        // The hidden-files setting reaches the folder on screen as it changes, not only the next one.
+        QObject::connect(&AppSettings::shared(), &AppSettings::showHiddenFilesChanged, browser,
+                         &Browser::followHiddenSetting);
+        return browser;
     }();
     return *instance;
 }

@@ -142,21 +142,20 @@ DiskDeck::Click DiskDeck::bringToFront(const DiskDeckInput& in, const DiskCard& 
     return {std::nullopt, current};
 }
 
+VolumeFigures DiskDeck::figures(const DiskDeckInput& in)
+{
+    return VolumeFigures::of(in.selectedInfo, in.indexed);
+}
+
 qint64 DiskDeck::used(const DiskDeckInput& in)
 {
-    return in.selectedInfo.used();
+    return figures(in).used;
 }
 
-// The blocks kept for root are the system's: they count here, never in the user's used space.
+// The indexed and unindexed parts add up to used: the blocks kept for root are neither.
 qint64 DiskDeck::unindexed(const DiskDeckInput& in)
 {
-    return std::max<qint64>(used(in) - in.indexed, 0) + std::max<qint64>(in.selectedInfo.reserved, 0);
-}
-
-// What the indexed and unindexed cards share between them: the used space and the root reserve.
-static qint64 diskDeckHeld(const DiskDeckInput& in)
-{
-    return DiskDeck::used(in) + std::max<qint64>(in.selectedInfo.reserved, 0);
+    return figures(in).unindexed;
 }
 
 QString DiskDeck::title(const DiskDeckInput& in, const DiskCard& card)
@@ -199,9 +198,9 @@ qint64 DiskDeck::value(const DiskDeckInput& in, const DiskCard& card)
 double DiskDeck::share(const DiskDeckInput& in, const DiskCard& card)
 {
     switch (card.kind) {
-    case DiskCard::Kind::disk: return in.selectedInfo.capacity().usedShare();
-    case DiskCard::Kind::indexed: return diskDeckRatio(in.indexed, diskDeckHeld(in));
-    case DiskCard::Kind::system: return diskDeckRatio(unindexed(in), diskDeckHeld(in));
+    case DiskCard::Kind::disk: return figures(in).usedShare;
+    case DiskCard::Kind::indexed: return diskDeckRatio(in.indexed, used(in));
+    case DiskCard::Kind::system: return diskDeckRatio(unindexed(in), used(in));
     case DiskCard::Kind::other: {
         const auto it = in.capacities.constFind(card.id);
         return it == in.capacities.constEnd() ? 0 : it->capacity().usedShare();
@@ -235,7 +234,7 @@ QString DiskDeck::symbol(const DiskDeckInput& in, const DiskCard& card)
 double DiskDeck::meterFraction(const DiskDeckInput& in, const DiskCard& card)
 {
     switch (card.kind) {
-    case DiskCard::Kind::disk: return in.selectedInfo.capacity().usedShare();
+    case DiskCard::Kind::disk: return figures(in).usedShare;
     // Without a capacity reading the indexed part of an unknown whole is unknown: empty, not full.
     case DiskCard::Kind::indexed: return diskDeckRatio(in.indexed, in.selectedInfo.total);
     case DiskCard::Kind::system: return diskDeckRatio(unindexed(in), in.selectedInfo.total);

@@ -9,6 +9,7 @@
 #include "Core/Dashboard/RecentGrouping.h"
 #include "Core/DashboardGrid/TileVariant.h"
 #include "Core/Index/IndexRecords.h"
+#include "Core/Index/VolumeFigures.h"
 #include "Core/Index/VolumeReader.h"
 
 #include <QHash>
@@ -125,6 +126,8 @@ public:
     };
     static Click bringToFront(const DiskDeckInput& in, const DiskCard& card);
 
+    // The selected volume's figures (VolumeFigures, as every screen shows them) and two of them.
+    static VolumeFigures figures(const DiskDeckInput& in);
     static qint64 used(const DiskDeckInput& in);
     static qint64 unindexed(const DiskDeckInput& in);
     static QString title(const DiskDeckInput& in, const DiskCard& card);

@@ -20,7 +20,7 @@ struct VolumeInfo {
     QString name;
     qint64 total = 0;
     qint64 free = 0;       // what the user may still write
-    qint64 reserved = 0;   // kept for root: counted with the system's share, never with the user's used space
+    qint64 reserved = 0;   // kept for root: neither used nor free, a part of its own (VolumeFigures)
     Volumes::Capacity capacity() const { return {total, free, reserved}; }
     qint64 used() const { return capacity().used(); }
     bool operator==(const VolumeInfo&) const = default;

@@ -4,6 +4,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/CountText.h"
+#include "Core/Index/VolumeFigures.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
@@ -66,7 +67,7 @@ QString StatusBarModel::operationText(FileOperationKind kind, qint64 completed, 
 
 qint64 StatusBarModel::usedBytes(const VolumeInfo& volume)
 {
-    return volume.used();
+    return VolumeFigures::of(volume).used;
 }
 
 QString StatusBarModel::filesNoun(std::optional<qint64> count)
@@ -87,8 +88,9 @@ void StatusBarModel::refresh()
         filesLabel = filesNoun(total);
         // No figure before the volume is read: a zero there would be false.
         if (m_index->hasVolumeReading()) {
-            used = ByteFormat::string(usedBytes(m_index->volume()));
-            freeText = ByteFormat::string(m_index->volume().free);
+            const VolumeFigures figures = VolumeFigures::of(m_index->volume());
+            used = ByteFormat::string(figures.used);
+            freeText = ByteFormat::string(figures.free);
         }
         lastIndexed = QCoreApplication::translate("StatusBar", "Last indexed: ") + m_index->lastIndexedLabel();
     }

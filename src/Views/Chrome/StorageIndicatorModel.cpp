@@ -4,6 +4,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/CountText.h"
+#include "Core/Index/VolumeFigures.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Settings/AppSettings.h"
 #include "Models/FileKind.h"
@@ -55,7 +56,7 @@ void StorageIndicatorModel::showDashboard()
 
 double StorageIndicatorModel::usedFraction(const VolumeInfo& volume)
 {
-    return volume.capacity().usedShare();
+    return VolumeFigures::of(volume).usedShare;
 }
 
 QList<StorageIndicatorModel::Segment> StorageIndicatorModel::segments(
@@ -90,12 +91,12 @@ void StorageIndicatorModel::refresh()
         name = volume.name;
         // Before the volume is read the card shows its name and an empty meter, no false zeros.
         if (m_index->hasVolumeReading()) {
-            const qint64 usedBytes = volume.used();
-            fraction = usedFraction(volume);
+            const VolumeFigures figures = VolumeFigures::of(volume);
+            fraction = figures.usedShare;
             percent = wholePercent(fraction);
-            used = ByteFormat::string(usedBytes);
-            freeText = ByteFormat::string(volume.free);
-            segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), usedBytes);
+            used = ByteFormat::string(figures.used);
+            freeText = ByteFormat::string(figures.free);
+            segs = segments(StorageIndex::categories(m_index->snapshot().totals(m_index->bootVolume().id)), figures.used);
         }
         if (m_scanProgress.isScanning())
             scan = countText(m_scanProgress.scanned(), QCoreApplication::translate("StorageIndicator", "Analysing · %n file"),

@@ -132,6 +132,14 @@ QVariantList DiskDeckModel::cards() const
             caption = diskDeckModelText("Unindexed");
             pill = ChartFormat::wholePercent(DiskDeck::share(in, card)) + diskDeckModelText(" of used");
         }
+        // The blocks kept for root are neither used nor free: the disk card names them beside the
+        // free space (its three parts make the total), the unindexed card says it leaves them out.
+        const qint64 reserved = other ? 0 : DiskDeck::figures(in).reserved;
+        if (footer.isEmpty() && reserved > 0 && card.kind == DiskCard::Kind::system)
+            footer = diskDeckModelText("%1 reserved, not counted").arg(ByteFormat::string(reserved));
+        else if (footer.isEmpty() && reserved > 0)
+            footer = diskDeckModelText("%1 free \u00B7 %2 reserved")
+                         .arg(ByteFormat::string(std::max<qint64>(free, 0)), ByteFormat::string(reserved));
         if (footer.isEmpty())
             footer = diskDeckModelText("%1 free").arg(ByteFormat::string(std::max<qint64>(free, 0)));
         out.append(QVariantMap{

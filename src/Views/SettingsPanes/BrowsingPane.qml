@@ -16,7 +16,7 @@ Column {
         SettingRow {
             id: hiddenRow
             title: qsTr("Hidden files")
-            detail: qsTr("Dotfiles and entries the desktop hides. Applies to folders you open from now on.")
+            detail: qsTr("Dotfiles and entries the desktop hides. Ctrl+H shows or hides them in one window.")
             SettingSwitch { objectName: "switch_showHiddenFiles"; setting: "showHiddenFiles"; title: hiddenRow.title; detail: hiddenRow.detail }
         }
     }

@@ -232,3 +232,52 @@ TEST_F(Navigation, PaneShowsOneThing)
         EXPECT_EQ(storageSignals % 2, storage ? 1 : 0); // each change of the reading was signalled
     }
 }
+
+// Ctrl+H is the window's choice: every navigation keeps it until the hidden-files setting changes;
+// then the setting wins once, in the folder open now, and a later Ctrl+H holds again.
+TEST_F(Navigation, CtrlHHoldsUntilTheHiddenSettingChangesWhichShowsAtOnce)
+{
+    for (const char* name : {"A", "B", "C"}) {
+        ASSERT_TRUE(qmtest::writeFile(path(name) + QStringLiteral("/.dot"), "x"));
+        ASSERT_TRUE(qmtest::writeFile(path(name) + QStringLiteral("/seen"), "x"));
+    }
+    const auto dotShown = [&] { return names(browser->visibleItems()).contains(QStringLiteral(".dot")); };
+    browser->navigate(path("B"));   // listed after the dotfiles were made
+    ASSERT_TRUE(settle(*browser));
+    EXPECT_FALSE(dotShown());
+
+    browser->setShowHidden(true);   // Ctrl+H, the setting off
+    EXPECT_TRUE(dotShown());
+    for (const char* name : {"A", "C"}) {
+        browser->navigate(path(name));
+        ASSERT_TRUE(settle(*browser));
+        EXPECT_TRUE(browser->showHidden()) << name;
+        EXPECT_TRUE(dotShown()) << name;
+    }
+
+    // The setting goes on and back off while C is open: each change shows in C as it is told.
+    settings.values.showHiddenFiles = true;
+    browser->setShowHidden(false);
+    browser->followHiddenSetting();
+    EXPECT_TRUE(browser->showHidden());
+    EXPECT_TRUE(dotShown());
+    settings.values.showHiddenFiles = false;
+    browser->followHiddenSetting();
+    EXPECT_FALSE(browser->showHidden());
+    EXPECT_FALSE(dotShown());
+
+    // A change nobody told of reaches the next folder; after it, Ctrl+H holds again everywhere.
+    settings.values.showHiddenFiles = true;
+    browser->navigate(path("A"));
+    ASSERT_TRUE(settle(*browser));
+    EXPECT_TRUE(browser->showHidden());
+    browser->setShowHidden(false);
+    for (const char* name : {"B", "C", "A"}) {
+        browser->navigate(path(name));
+        ASSERT_TRUE(settle(*browser));
+        EXPECT_FALSE(browser->showHidden()) << name;
+        EXPECT_FALSE(dotShown()) << name;
+    }
+    browser->followHiddenSetting();   // told of no change: the choice stays
+    EXPECT_FALSE(browser->showHidden());
+}

@@ -191,6 +191,36 @@ TEST_F(DeepSearch, LimitLoopsAndCancellation)
     EXPECT_TRUE(qm::FolderMeasure::search(root, folded("hit"), 1000, true, cancelled).isEmpty());
 }
 
+// What a deep search finds and shows follows "Search hidden files" alone: neither the "Show hidden
+// files" setting nor the window's Ctrl+H choice adds hidden entries or takes them away.
+TEST_F(DeepSearch, FollowsSearchHiddenNotShowHidden)
+{
+    const QStringList plain{"sub/deeper/match-folder", "sub/inner-match.txt", "top-match.txt"};
+    const QStringList all = QStringList{".hidden-dir/match-in-hidden.txt", ".match-hidden.txt"} + plain;
+    struct Case {
+        bool searchHidden, showHiddenSetting, ctrlH;
+    };
+    for (const Case c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, false},
+                         Case{true, true, false}, Case{true, false, true}, Case{false, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "search hidden " << c.searchHidden << ", show hidden setting "
+                                        << c.showHiddenSetting << ", Ctrl+H " << c.ctrlH);
+        TestSettings settings;
+        settings.values.searchHiddenFiles = c.searchHidden;
+        settings.values.showHiddenFiles = c.showHiddenSetting;
+        auto browser = openBrowser(root, settings);
+        browser->setShowHidden(c.ctrlH);
+        browser->setQuery(QStringLiteral("match"));
+        browser->runDeepSearch();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !browser->isSearchingDeep(); }));
+        ASSERT_TRUE(settle(*browser));
+        QStringList shown;
+        for (const FileItem& item : browser->visibleItems())
+            shown.append(item.path.mid(root.size() + 1));
+        shown.sort();
+        EXPECT_EQ(shown, c.searchHidden ? all : plain);
+    }
+}
+
 TEST_F(DeepSearch, ThroughTheBrowser)
 {
     TestSettings settings;

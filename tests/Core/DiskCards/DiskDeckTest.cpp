@@ -115,8 +115,8 @@ TEST(DiskDeck, ValuesAndMeters)
         {"used below indexed", {"D", 1000, 900}, 250, 100, 0, 0.1, 0.25},
         // No capacity reading: every meter empty, the indexed one too.
         {"no reading", {"D", 0, 0}, 250, 0, 0, 0, 0},
-        // The root reserve (50) is neither used nor free: df's used and Use%, the reserve with the system.
-        {"root reserve", {"D", 1000, 400, 50}, 250, 550, 350, 550.0 / 950.0, 0.25},
+        // The root reserve (50) is neither used nor free: df's used and Use%, and not the system's either.
+        {"root reserve", {"D", 1000, 400, 50}, 250, 550, 300, 550.0 / 950.0, 0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +128,48 @@ TEST(DiskDeck, ValuesAndMeters)
         EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::disk, {}}), c.diskShare);
         EXPECT_DOUBLE_EQ(DiskDeck::meterFraction(in, {DiskCard::Kind::indexed, {}}), c.indexedMeter);
         EXPECT_LE(DiskDeck::share(in, {DiskCard::Kind::indexed, {}}), 1.0);
+    }
+}
+
+// Readings as statvfs gives them (blocks, free blocks, blocks available to users, block size): the
+// card's parts add up the way df's do. Used is blocks - free; indexed and "System & unindexed" make
+// used; used, free and the root reserve make the total; the shares are of used.
+TEST(DiskDeck, PartsAddUpAsDfsDoWithTheReserveApart)
+{
+    struct Case {
+        const char* name;
+        quint64 blocks, bfree, bavail, unit;
+        qint64 indexed;
+        qint64 used, free, reserved, unindexed;
+    };
+    const Case cases[] = {
+        // A large root reserve, as on the disk that showed 193 GB of "System & unindexed" for 25 GB used.
+        {"reserve larger than used", 1000, 900, 300, 1000, 40'000, 100'000, 300'000, 600'000, 60'000},
+        {"ext4's 5 %", 1000, 500, 450, 4096, 1'000'000, 2'048'000, 1'843'200, 204'800, 1'048'000},
+        {"no reserve", 1000, 300, 300, 1000, 0, 700'000, 300'000, 0, 700'000},
+        // Hard links or sparse files measured past used: nothing unindexed, never a negative part.
+        {"indexed above used", 1000, 900, 850, 1000, 500'000, 100'000, 850'000, 50'000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Volumes::Capacity capacity = Volumes::Capacity::fromBlocks(c.blocks, c.bfree, c.bavail, c.unit);
+        DiskDeckInput in = bootOnly();
+        in.selectedInfo = {QStringLiteral("Disk"), capacity.total, capacity.available, capacity.reserved};
+        in.indexed = c.indexed;
+        const VolumeFigures f = DiskDeck::figures(in);
+        EXPECT_EQ(f.used, c.used);
+        EXPECT_EQ(f.free, c.free);
+        EXPECT_EQ(f.reserved, c.reserved);
+        EXPECT_EQ(f.unindexed, c.unindexed);
+        EXPECT_EQ(f.used + f.free + f.reserved, f.total);
+        EXPECT_EQ(DiskDeck::value(in, {DiskCard::Kind::disk, {}}), c.used);
+        EXPECT_EQ(DiskDeck::value(in, {DiskCard::Kind::system, {}}), c.unindexed);
+        if (c.indexed <= c.used)
+            EXPECT_EQ(DiskDeck::value(in, {DiskCard::Kind::indexed, {}}) + DiskDeck::value(in, {DiskCard::Kind::system, {}}),
+                      DiskDeck::value(in, {DiskCard::Kind::disk, {}}));
+        EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::system, {}}), double(c.unindexed) / double(c.used));
+        EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::indexed, {}}), std::min(1.0, double(c.indexed) / double(c.used)));
+        EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::disk, {}}), double(c.used) / double(c.used + c.free));
     }
 }
 

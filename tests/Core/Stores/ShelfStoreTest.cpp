@@ -1,5 +1,7 @@
 #include "StoresFixture.h"
 
+#include "Core/Settings/AppSettings.h"
+#include "Core/Stores/ShelfServices.h"
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/NativePath.h"
@@ -327,6 +329,36 @@ TEST_F(ShelfTest, ClearAsksUnlessSwitchedOffAndWorksOnAShelfOfMissingFiles)
     confirmClear = true;
     store->requestClear();   // an empty shelf: nothing to ask
     EXPECT_EQ(prompter.requests.size(), 1);
+}
+
+// Through the program's own services: clearing asks per "Ask before clearing the shelf" alone (never
+// per the Trash's confirmation), and "Don't ask again" turns that setting off and no other.
+TEST_F(ShelfTest, ClearFollowsItsOwnSettingThroughTheProgramsServices)
+{
+    services = qm::ShelfServices::standard();
+    qm::AppSettings& app = qm::AppSettings::shared();
+    struct Case {
+        const char* name;
+        bool confirmShelfClear, confirmTrash, asks;
+    };
+    for (const Case& c : {Case{"shelf on, Trash off", true, false, true}, Case{"shelf off, Trash on", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        app.setConfirmShelfClear(c.confirmShelfClear);
+        app.setConfirmTrash(c.confirmTrash);
+        auto store = make();
+        store->add({dir() + "/gone"});
+        ASSERT_FALSE(store->active()->paths.isEmpty());
+        prompter.requests.clear();
+        prompter.script = {{1, true, {}}};   // "Cancel" with "Don't ask again" ticked
+        store->requestClear();
+        EXPECT_EQ(prompter.requests.size(), c.asks ? 1 : 0);
+        EXPECT_EQ(store->active()->paths.isEmpty(), !c.asks);
+        EXPECT_FALSE(app.confirmShelfClear());
+        EXPECT_EQ(app.confirmTrash(), c.confirmTrash);
+        prompter.script.clear();
+    }
+    app.setConfirmShelfClear(true);
+    app.setConfirmTrash(true);
 }
 
 TEST_F(ShelfTest, DeleteAsksWithTheCountAndNeverDeletesTheLastShelf)

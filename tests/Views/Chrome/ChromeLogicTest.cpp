@@ -10,9 +10,12 @@
 #include "StorageIndicatorModel.h"
 #include "TickerQuote.h"
 #include "Core/Dashboard/DashboardSnapshot.h"
+#include "Core/Dashboard/DashboardFixture.h"
+#include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Browser/Arrangement.h"
 #include "Core/Dashboard/ProjectFigures.h"
 #include "Core/Format/ByteFormat.h"
+#include "Core/DiskCards/DiskDeck.h"
 #include "Core/Index/VolumeReader.h"
 #include "Core/IndexService/StorageIndex.h"
 
@@ -104,6 +107,23 @@ TEST(DiskMeter, UsedFractionAndPercent)
     EXPECT_DOUBLE_EQ(StorageIndicatorModel::usedFraction({QStringLiteral("d"), 200, 50}), 0.75);
     EXPECT_EQ(StorageIndicatorModel::wholePercent(0), QLocale().toString(0) + QLocale().percent());
     EXPECT_EQ(StorageIndicatorModel::wholePercent(0.375), QLocale().toString(38) + QLocale().percent());
+}
+
+// The status bar, the sidebar's disk card and the dashboard's disk card read one volume's figures
+// alike, a root reserve kept apart in all three (statvfs: 1000 blocks of 1 kB, 900 free, 300 for users).
+TEST(DiskMeter, StatusBarSidebarAndDiskCardAgree)
+{
+    const Volumes::Capacity capacity = Volumes::Capacity::fromBlocks(1000, 900, 300, 1000);
+    const VolumeInfo volume{QStringLiteral("d"), capacity.total, capacity.available, capacity.reserved};
+    DiskDeckInput deck;
+    deck.selected = {QStringLiteral("root"), QStringLiteral("Root"), QStringLiteral("/"), true, true};
+    deck.selectedInfo = volume;
+    const VolumeFigures figures = VolumeFigures::of(volume);
+    EXPECT_EQ(figures.used, 100'000);
+    EXPECT_EQ(StatusBarModel::usedBytes(volume), figures.used);
+    EXPECT_EQ(DiskDeck::value(deck, {DiskCard::Kind::disk, {}}), figures.used);
+    EXPECT_DOUBLE_EQ(StorageIndicatorModel::usedFraction(volume), 0.25);
+    EXPECT_DOUBLE_EQ(DiskDeck::share(deck, {DiskCard::Kind::disk, {}}), 0.25);
 }
 
 TEST(ProgressGateTest, PassesAtMostOneValuePerIntervalAndTheNewestLast)
@@ -389,6 +409,39 @@ TEST(TickerFacts, UnbuiltOrEmptyGivesNothing)
     DashboardSnapshot empty = builtSnapshot();
     empty.indexed.count = 0;
     EXPECT_TRUE(TickerQuote::all(empty, SizeUnits::decimal).isEmpty());
+}
+
+// The record the index publishes after a Trash change (refigured, not built again) keeps every fact
+// the strip showed and adds the Trash's; another change takes it away again.
+TEST(TickerFacts, ARecordRefiguredAfterATrashChangeKeepsItsFacts)
+{
+    DashboardBuildInputs inputs;
+    inputs.snapshot = dashtest::twoVolumeIndex();
+    inputs.volume = dashtest::boot();
+    inputs.home = QStringLiteral("/home/me");
+    inputs.now = dashtest::fixedNow();
+    inputs.today = dashtest::fixedToday();
+    inputs.volumeInfo = VolumeInfo{QStringLiteral("System"), 2'000'000, 1'000'000};
+    const IndexDerived built = DashboardPublication::build(inputs, makeCancelToken());
+    const QList<TickerQuote> facts = TickerQuote::all(DashboardPublication::snapshotOf(built), SizeUnits::decimal);
+    ASSERT_GE(facts.size(), 3);
+
+    TrashReading trash;
+    trash.volume = dashtest::boot().id;
+    trash.path = QStringLiteral("/home/me/.local/share/Trash");
+    trash.state = TrashReading::State::measured;
+    trash.stat = CategoryStat{12, 5'000'000};
+    trash.readAt = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    inputs.trash = {{dashtest::boot().id, trash}};
+    const IndexDerived filled = DashboardPublication::refigure(built, inputs);
+    const QList<TickerQuote> withTrash = TickerQuote::all(DashboardPublication::snapshotOf(filled), SizeUnits::decimal);
+    // The same facts, the freeable space grown by the Trash, and the Trash's own at the end.
+    EXPECT_EQ(symbolsOf(withTrash), symbolsOf(facts) + QStringList{QStringLiteral("TRASH")});
+    EXPECT_EQ(withTrash.mid(0, facts.size() - 1), facts.mid(0, facts.size() - 1));
+
+    inputs.trash.clear();
+    const IndexDerived emptied = DashboardPublication::refigure(filled, inputs);
+    EXPECT_EQ(TickerQuote::all(DashboardPublication::snapshotOf(emptied), SizeUnits::decimal), facts);
 }
 
 TEST(TickerFacts, VolumeFigures)

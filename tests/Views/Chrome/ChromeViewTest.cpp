@@ -35,6 +35,13 @@ namespace {
 
 // An index over a small folder of its own: no timers, no watcher; the volume reads as a fixed
 // 8 MB disk with 3 MB free, and only while `volumeReadable` holds.
+// The Trash readings the index's dashboard sources hand on (none unless a test sets some).
+QHash<QString, TrashReading>& trashReadings()
+{
+    static QHash<QString, TrashReading> readings;
+    return readings;
+}
+
 std::unique_ptr<StorageIndex> makeIndex(std::shared_ptr<std::atomic<bool>> volumeReadable = {})
 {
     if (!volumeReadable)
@@ -60,6 +67,12 @@ std::unique_ptr<StorageIndex> makeIndex(std::shared_ptr<std::atomic<bool>> volum
     options.environment.buildDashboard = [](const DashboardBuildInputs& inputs, const CancelToken& stop) {
         return DashboardPublication::build(inputs, stop);
     };
+    // As the program's wiring does: the Trash readings are gathered on the main thread, and a change
+    // of them alone refigures the published record.
+    options.environment.gatherDashboardInputs = [](DashboardBuildInputs& inputs) { inputs.trash = trashReadings(); };
+    options.environment.refigureDashboard = [](const IndexDerived& built, const DashboardBuildInputs& inputs) {
+        return DashboardPublication::refigure(built, inputs);
+    };
     auto index = std::make_unique<StorageIndex>(options);
     EXPECT_TRUE(qmtest::waitUntil([&] { return index->isLoaded(); }, 10s));
     bool scanned = false;
@@ -72,6 +85,7 @@ class FrameViews : public ::testing::Test {
 protected:
     void TearDown() override
     {
+        trashReadings().clear();
         window.reset();
         ChromeSources::setIndex(nullptr);
     }
@@ -172,6 +186,48 @@ TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
     light->setProperty("ramp", QVariantList{QColor(Qt::red)});
     EXPECT_TRUE(ambience->shown());
     EXPECT_TRUE(find<QQuickItem>("ambienceShown")->isVisible());
+}
+
+// A change in the Trash refigures the published record: the strip reads its facts again, all of
+// them, the Trash's among them, and goes on showing them.
+TEST_F(FrameViews, TickerReadsItsFactsAgainAfterATrashChange)
+{
+    std::unique_ptr<StorageIndex> index;
+    openTopBarWithFacts(index);
+    if (HasFatalFailure())
+        return;
+    const auto symbols = [&] {
+        QStringList out;
+        for (const TickerQuote& q : facts->settle().shown())
+            out.append(q.symbol);
+        return out;
+    };
+    // The first pass ends and the strip rests, as it does long before any change comes.
+    for (int i = 0; i < 100000 && ticker->property("drifting").toBool(); ++i)
+        QMetaObject::invokeMethod(ticker, "step", Q_ARG(QVariant, ticker->property("stepMs")));
+    const QStringList before = symbols();
+    ASSERT_TRUE(before.contains(QStringLiteral("FILES")));
+    EXPECT_FALSE(before.contains(QStringLiteral("TRASH")));
+
+    TrashReading trash;
+    trash.volume = index->bootVolume().id;
+    trash.path = QStringLiteral("/nowhere/Trash");
+    trash.state = TrashReading::State::measured;
+    trash.stat = CategoryStat{3, 400'000};
+    trash.readAt = QDateTime::currentDateTimeUtc();
+    trashReadings() = {{trash.volume, trash}};
+    const int builds = index->dashboardBuildsStarted();
+    index->dashboardSourcesChanged();
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const auto& d = index->derived().dashboard;
+        return d && d->trash.reading && d->trash.reading->stat;
+    }, 20s));
+    EXPECT_EQ(index->dashboardBuildsStarted(), builds) << "refigured, not built again";
+    facts->settleTimerFired();   // the minute's pacing ends
+    EXPECT_TRUE(facts->hasFacts());
+    EXPECT_EQ(symbols().mid(0, before.size()), before);
+    EXPECT_TRUE(symbols().contains(QStringLiteral("TRASH")));
+    EXPECT_GT(find<QQuickItem>("tickerStrip")->property("segmentWidth").toDouble(), 100);
 }
 
 // At rest the top bar asks for no frames: the light is revealed and then stands (its glows do not

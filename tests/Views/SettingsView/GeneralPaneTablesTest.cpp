@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qm;
 
 // The four sequences: each pick's writes, and what the menu reads back afterwards. Dashboard never
@@ -50,6 +52,26 @@ TEST(GeneralPaneStartPage, PicksWriteTheTwoSettingsAndReadBack)
                           Read{false, false, S::folder}})
         EXPECT_EQ(GeneralPaneModel::startPageOf(r.dashboard, r.restore), r.page);
     EXPECT_FALSE(GeneralPaneModel::writesOf(S::dashboard).restoreLastFolder.has_value());
+}
+
+// A page the menu does not have (a stale value, a script's guess) writes neither start setting,
+// whatever the two held.
+TEST(GeneralPaneStartPage, AnOutOfRangePageWritesNothing)
+{
+    AppSettings& settings = AppSettings::shared();
+    GeneralPaneModel pane;
+    for (const int page : {-1, 3, 4, 100, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        for (const bool dashboard : {false, true}) {
+            for (const bool restore : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "page " << page << ", dashboard " << dashboard << ", restore " << restore);
+                settings.setOpenDashboardOnLaunch(dashboard);
+                settings.setRestoreLastFolder(restore);
+                pane.setStartPage(page);
+                EXPECT_EQ(settings.openDashboardOnLaunch(), dashboard);
+                EXPECT_EQ(settings.restoreLastFolder(), restore);
+            }
+        }
+    }
 }
 
 // Without the shell (a gallery), nothing is chosen, login is off, there is no tray, and the menu
