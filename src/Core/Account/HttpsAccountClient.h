@@ -34,6 +34,13 @@ namespace qm {
 
 class Mailbox;
 
+// How long the client waits on the backend.
+struct AccountTimeLimits {
+    std::chrono::milliseconds transfer{30'000};   // a request with nothing sent or received
+    std::chrono::milliseconds request{90'000};    // a request from start to end, however it trickles
+    std::chrono::milliseconds join{60'000};       // the change feed, from subscribing to the join's answer
+};
+
 class HttpsAccountClient : public AccountBackendClient {
     Q_OBJECT
 public:
@@ -43,11 +50,7 @@ public:
     // Renew the access token when it has less than this left (seconds).
     static constexpr qint64 kRenewMargin = 60;
 
-    struct TimeLimits {
-        std::chrono::milliseconds transfer{30'000};   // a request with nothing sent or received
-        std::chrono::milliseconds request{90'000};    // a request from start to end, however it trickles
-        std::chrono::milliseconds join{60'000};       // the change feed, from subscribing to the join's answer
-    };
+    using TimeLimits = AccountTimeLimits;
 
     // Reads the stored session from the keyring; `initialSession` follows once it is read.
     explicit HttpsAccountClient(AccountBackendConfig config, TimeLimits limits = {}, QObject* parent = nullptr);

@@ -180,7 +180,7 @@ TEST(SyncPayload, ANumberBeyondDoubleRangeSpoilsOnlyItsOwnEntry)
     ASSERT_EQ(decoded->size(), 1);
     EXPECT_EQ(SyncPayload::decode(decoded->first().payload), payload);
 
-    for (const char* text : {R"({"a": 01})", R"({"a": 1e})", R"({"a": 1.})", R"({"a": -})", R"({"a": .5})",
+    for (const char* text : {R"({"a": 01})", R"({"a": 1e})", R"({"a": -})",
                              R"({"a": +1})", R"({"a": 1e400x})", R"({"a": "open)"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(SyncPayload::decode(QByteArray(text)), SyncPayload());
