@@ -238,7 +238,7 @@ void HttpsAccountClient::verifyCode(const QString& email, const QString& code,
                         return;
                     if (!kept) {
                         // Kept nowhere, the session must not live on at the backend either.
-                        self->endSession(*session, [done] { done({{}, keyringError()}); });
+                        self->endSession(*session, [done](std::optional<BackendError>) { done({{}, keyringError()}); });
                         return;
                     }
                     self->m_session = session;
@@ -265,16 +265,15 @@ void HttpsAccountClient::signOut(std::function<void(std::optional<BackendError>)
         finish(std::nullopt);
         return;
     }
-    request("POST", QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=local"), QByteArray(""),
-            ending->accessToken, {},
-            [finish = std::move(finish)](std::optional<BackendError> error, const QByteArray&) { finish(error); });
+    endSession(*ending, std::move(finish));
 }
 
-// Ends a session at the backend only (this computer's, "local" scope); whatever the answer, `done`.
-void HttpsAccountClient::endSession(const Session& session, std::function<void()> done)
+// Ends a session at the backend only (this computer's, "local" scope).
+void HttpsAccountClient::endSession(const Session& session, std::function<void(std::optional<BackendError>)> done)
 {
     request("POST", QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=local"), QByteArray(""),
-            session.accessToken, {}, [done = std::move(done)](std::optional<BackendError>, const QByteArray&) { done(); });
+            session.accessToken, {},
+            [done = std::move(done)](std::optional<BackendError> error, const QByteArray&) { done(error); });
 }
 
 // ---- the session

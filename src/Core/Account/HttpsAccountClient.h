@@ -100,7 +100,7 @@ private:
     static std::optional<Session> sessionFromSecret(const QByteArray& secret);
     static QByteArray secretOf(const Session& session);
 
-    void endSession(const Session& session, std::function<void()> done);
+    void endSession(const Session& session, std::function<void(std::optional<BackendError>)> done);
 
     AccountBackendConfig m_config;
     TimeLimits m_limits;
