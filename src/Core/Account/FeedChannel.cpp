@@ -63,8 +63,9 @@ void FeedChannel::subscribe(std::function<void(std::optional<BackendError>)> don
     }
     m_status = Status::subscribing;
     m_subscribed = std::move(done);
-    // A join nobody answers would hold the sync's run (and the subscription) for ever.
-    m_joinDeadline.start(m_client->timeLimits().join);
+    // A connection that never opens, or a join nobody answers, would hold the sync's run (and the
+    // subscription) for ever: the first has the transfer limit, the second the join limit.
+    m_joinDeadline.start(m_client->timeLimits().transfer);
     QPointer<FeedChannel> self(this);
     m_client->withAccessToken([self](std::optional<BackendError> error, QString token) {
         if (!self || self->m_status != Status::subscribing)
@@ -88,6 +89,8 @@ void FeedChannel::connected(const QString& token)
     const QJsonObject config{{QStringLiteral("postgres_changes"), QJsonArray{change}}};
     m_joinRef = send(QStringLiteral("phx_join"), {{QStringLiteral("config"), config}, {QStringLiteral("access_token"), token}}, topic());
     m_token.clear();
+    if (m_client)
+        m_joinDeadline.start(m_client->timeLimits().join);
 }
 
 void FeedChannel::received(const QString& message)

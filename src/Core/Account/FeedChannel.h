@@ -5,8 +5,9 @@
 // "user_id" is the user's (docs/sync-protocol.md), then says `rowChanged` for each change it is told
 // of (what changed is not read) and keeps the connection alive with a heartbeat.
 //
-// Main thread. A connection that cannot be made, a join the backend refuses, or one not answered within
-// the client's join limit ("timed out") fails the subscription with its BackendError; a connection lost
+// Main thread. A connection that cannot be made (or is not made within the client's transfer limit), a
+// join the backend refuses, or one not answered within the client's join limit ("timed out") fails the
+// subscription with its BackendError; a connection lost
 // later leaves the channel `unsubscribed` (the sync replaces it after its next successful run). A
 // message or frame above kMaximumMessageBytes ends the connection unread, as a lost one. The access
 // token goes in the join message, never in the address.

@@ -36,9 +36,9 @@ class Mailbox;
 
 // How long the client waits on the backend.
 struct AccountTimeLimits {
-    std::chrono::milliseconds transfer{30'000};   // a request with nothing sent or received
+    std::chrono::milliseconds transfer{30'000};   // a request with nothing sent or received; the feed's connection
     std::chrono::milliseconds request{90'000};    // a request from start to end, however it trickles
-    std::chrono::milliseconds join{60'000};       // the change feed, from subscribing to the join's answer
+    std::chrono::milliseconds join{30'000};       // the feed's join, from sending it to its answer
 };
 
 class HttpsAccountClient : public AccountBackendClient {
