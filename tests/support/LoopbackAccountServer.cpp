@@ -12,6 +12,7 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -181,6 +182,20 @@ void LoopbackAccountServer::readRequests(QSslSocket* socket)
         const QByteArray verb = first.value(0);
         const QUrl url = QUrl(QStringLiteral("https://127.0.0.1") + QString::fromLatin1(first.value(1)));
         m_received.append(lines.value(0) + "\n" + headers.value("authorization") + "\n" + body);
+        if (answering == Answering::never)
+            continue;
+        if (answering == Answering::dripping) {
+            socket->write("HTTP/1.1 200 X\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");
+            auto* drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            drip->start(dripInterval);
+            continue;
+        }
+        if (!redirectTo.isEmpty()) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirectTo.toEncoded()
+                          + "\r\nContent-Length: 0\r\nConnection: keep-alive\r\n\r\n");
+            continue;
+        }
         const Reply reply = answer(verb, url, headers, body);
         socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: application/json\r\n"
                       "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: keep-alive\r\n\r\n"
@@ -230,6 +245,8 @@ LoopbackAccountServer::Reply LoopbackAccountServer::answer(const QByteArray& ver
         return {200, session(email)};
     }
     if (verb == "POST" && path == QLatin1String("/auth/v1/token")) {
+        if (refreshStatus != 0)
+            return {refreshStatus, errorBody("error_code", refreshStatus == 400 ? "refresh_token_not_found" : "unexpected_failure")};
         const QString email = m_refresh.take(in.value(QLatin1String("refresh_token")).toString());
         if (email.isEmpty())
             return {400, errorBody("error_code", "refresh_token_not_found")};
@@ -274,6 +291,18 @@ void LoopbackAccountServer::putRow(const QString& userId, const QByteArray& rowJ
     tellFeed(userId);
 }
 
+int LoopbackAccountServer::liveSessions(const QString& userId) const
+{
+    return int(std::count(m_access.begin(), m_access.end(), userId));
+}
+
+void LoopbackAccountServer::sendOnFeed(const QString& userId, const QString& text)
+{
+    for (const Subscriber& subscriber : std::as_const(m_subscribers))
+        if (subscriber.socket && subscriber.user == userId)
+            subscriber.socket->sendTextMessage(text);
+}
+
 int LoopbackAccountServer::feedSubscribers() const
 {
     return int(std::count_if(m_subscribers.begin(), m_subscribers.end(), [](const Subscriber& s) { return s.socket; }));
@@ -314,6 +343,9 @@ void LoopbackAccountServer::feedMessage(QWebSocket* socket, const QString& text)
         return;
     }
     if (event != QLatin1String("phx_join"))
+        return;
+    ++joins;
+    if (!answerJoins)
         return;
     const QString user = m_access.value(payload.value(QLatin1String("access_token")).toString());
     const QJsonObject change = payload.value(QLatin1String("config")).toObject().value(QLatin1String("postgres_changes")).toArray().first().toObject();

@@ -4,7 +4,10 @@
 // renewal, the user's row of "user_settings" with the per-user rule the real backend must keep (a
 // token reads and writes only its own user's row and feed), and the change feed over a WebSocket on
 // the same port. Its certificate comes from an authority made when the server is made (with the
-// openssl tool, in a folder of the test's sandbox); no key is kept anywhere else. Main thread.
+// openssl tool, in a folder of the test's sandbox); no key is kept anywhere else. It can also play a
+// hostile or broken backend: answer every request with a redirect, never answer, answer a byte at a
+// time, refuse or fail token renewals, leave feed joins unanswered, push any message on the feed.
+// Main thread.
 
 #include <QHash>
 #include <QList>
@@ -13,6 +16,8 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QUrl>
+
+#include <chrono>
 
 class QSslServer;
 class QSslSocket;
@@ -55,6 +60,26 @@ public:
     // Access tokens answered from now on expire after this many seconds.
     qint64 tokenLifetime = 3600;
     int refreshes = 0;
+    // The sessions the backend still holds for a user (a logout ends one).
+    int liveSessions(const QString& userId) const;
+
+    // ---- a hostile or broken backend
+    enum class Answering {
+        normally,
+        never,        // reads each request and sends nothing back
+        dripping,     // sends the head of an answer, then one byte of its body every `dripInterval`
+    };
+    Answering answering = Answering::normally;
+    std::chrono::milliseconds dripInterval{20};
+    // When set, every request is answered "302 Found" to this address.
+    QUrl redirectTo;
+    // When set, a token renewal is answered with this HTTP status (and an error body).
+    int refreshStatus = 0;
+    // While false, feed joins get no answer.
+    bool answerJoins = true;
+    int joins = 0;
+    // Sends `text` as it is to every feed socket of `userId`.
+    void sendOnFeed(const QString& userId, const QString& text);
 
 private:
     struct Reply {

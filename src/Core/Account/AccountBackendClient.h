@@ -36,6 +36,7 @@ struct BackendError {
     Kind kind = Kind::backend;
     Transport transport = Transport::other;
     QString code;
+    int httpStatus = 0;   // the status of the backend's error answer, when it came over HTTP
 
     // Whether the network could not be reached: only transport failures of the first eight kinds.
     bool isOffline() const { return kind == Kind::transport && transport != Transport::other; }

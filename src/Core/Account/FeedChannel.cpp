@@ -22,6 +22,13 @@ FeedChannel::FeedChannel(HttpsAccountClient* client, QString userId)
 {
     setObjectName(QStringLiteral("settings-") + m_userId.toLower());
     m_heartbeat.setInterval(kHeartbeatMs);
+    m_socket.setMaxAllowedIncomingMessageSize(kMaximumMessageBytes);
+    m_socket.setMaxAllowedIncomingFrameSize(kMaximumMessageBytes);
+    m_joinDeadline.setSingleShot(true);
+    connect(&m_joinDeadline, &QTimer::timeout, this, [this] {
+        if (m_status == Status::subscribing)
+            lost(BackendError{BackendError::Kind::transport, BackendError::Transport::timedOut, QString()});
+    });
     connect(&m_heartbeat, &QTimer::timeout, this, [this] { send(QStringLiteral("heartbeat"), {}, QStringLiteral("phoenix")); });
     connect(&m_socket, &QWebSocket::connected, this, [this] { connected(m_token); });
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &FeedChannel::received);
@@ -56,6 +63,9 @@ void FeedChannel::subscribe(std::function<void(std::optional<BackendError>)> don
     }
     m_status = Status::subscribing;
     m_subscribed = std::move(done);
+    // A connection that never opens, or a join nobody answers, would hold the sync's run (and the
+    // subscription) for ever: the first has the transfer limit, the second the join limit.
+    m_joinDeadline.start(m_client->timeLimits().transfer);
     QPointer<FeedChannel> self(this);
     m_client->withAccessToken([self](std::optional<BackendError> error, QString token) {
         if (!self || self->m_status != Status::subscribing)
@@ -79,6 +89,8 @@ void FeedChannel::connected(const QString& token)
     const QJsonObject config{{QStringLiteral("postgres_changes"), QJsonArray{change}}};
     m_joinRef = send(QStringLiteral("phx_join"), {{QStringLiteral("config"), config}, {QStringLiteral("access_token"), token}}, topic());
     m_token.clear();
+    if (m_client)
+        m_joinDeadline.start(m_client->timeLimits().join);
 }
 
 void FeedChannel::received(const QString& message)
@@ -92,6 +104,7 @@ void FeedChannel::received(const QString& message)
         const QJsonObject payload = object.value(QLatin1String("payload")).toObject();
         if (payload.value(QLatin1String("status")).toString() == QLatin1String("ok")) {
             m_status = Status::subscribed;
+            m_joinDeadline.stop();
             m_heartbeat.start();
             if (auto done = std::exchange(m_subscribed, nullptr))
                 done(std::nullopt);
@@ -111,6 +124,7 @@ void FeedChannel::received(const QString& message)
 void FeedChannel::lost(std::optional<BackendError> error)
 {
     m_heartbeat.stop();
+    m_joinDeadline.stop();
     m_token.clear();
     const Status was = m_status;
     m_status = Status::unsubscribed;

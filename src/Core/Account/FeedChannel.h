@@ -5,9 +5,12 @@
 // "user_id" is the user's (docs/sync-protocol.md), then says `rowChanged` for each change it is told
 // of (what changed is not read) and keeps the connection alive with a heartbeat.
 //
-// Main thread. A connection that cannot be made, or a join the backend refuses, fails the subscription
-// with its BackendError; a connection lost later leaves the channel `unsubscribed` (the sync replaces
-// it after its next successful run). The access token goes in the join message, never in the address.
+// Main thread. A connection that cannot be made (or is not made within the client's transfer limit), a
+// join the backend refuses, or one not answered within the client's join limit ("timed out") fails the
+// subscription with its BackendError; a connection lost
+// later leaves the channel `unsubscribed` (the sync replaces it after its next successful run). A
+// message or frame above kMaximumMessageBytes ends the connection unread, as a lost one. The access
+// token goes in the join message, never in the address.
 
 #include "Core/Account/AccountBackendClient.h"
 
@@ -24,6 +27,9 @@ class FeedChannel : public AccountChannel {
 public:
     // The interval of the heartbeat the backend expects on an idle feed.
     static constexpr int kHeartbeatMs = 25'000;
+    // The largest message read. Only its topic, event and ref count, but a change may carry the whole
+    // row (below the sync's read limit of 1 MiB) and, spaced by the backend, up to half as much again.
+    static constexpr qint64 kMaximumMessageBytes = 2 << 20;
 
     FeedChannel(HttpsAccountClient* client, QString userId);
     ~FeedChannel() override;
@@ -44,6 +50,7 @@ private:
     QString m_userId;
     QWebSocket m_socket;
     QTimer m_heartbeat;
+    QTimer m_joinDeadline;
     Status m_status = Status::unsubscribed;
     std::function<void(std::optional<BackendError>)> m_subscribed;
     std::function<void()> m_unsubscribed;

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -67,9 +68,10 @@ std::optional<QJsonObject> objectOf(const QByteArray& body)
 
 } // namespace
 
-HttpsAccountClient::HttpsAccountClient(AccountBackendConfig config, QObject* parent)
+HttpsAccountClient::HttpsAccountClient(AccountBackendConfig config, TimeLimits limits, QObject* parent)
     : AccountBackendClient(parent),
       m_config(std::move(config)),
+      m_limits(limits),
       m_network(new QNetworkAccessManager(this)),
       m_mailbox(std::make_shared<Mailbox>(this))
 {
@@ -121,7 +123,7 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
     url.setQuery(query, QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setSslConfiguration(tlsConfiguration());
-    request.setTransferTimeout(30'000);
+    request.setTransferTimeout(int(m_limits.transfer.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("apikey", m_config.publishableKey.toUtf8());
     request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_config.publishableKey : bearer).toUtf8());
@@ -133,14 +135,27 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
 
     QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
     auto tooLarge = std::make_shared<bool>(false);
+    auto overdue = std::make_shared<bool>(false);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
         if (received > kMaximumAnswerBytes && !*tooLarge) {
             *tooLarge = true;
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, done = std::move(done)] {
+    // The transfer limit ends a silent peer; this one ends a peer that answers a byte at a time.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, overdue] {
+        *overdue = true;
+        reply->abort();
+    });
+    deadline->start(m_limits.request);
+    connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, overdue, done = std::move(done)] {
         reply->deleteLater();
+        if (*overdue) {
+            done(BackendError{BackendError::Kind::transport, BackendError::Transport::timedOut, QString()}, {});
+            return;
+        }
         if (*tooLarge) {
             done(decodingError(), {});
             return;
@@ -184,7 +199,7 @@ BackendError HttpsAccountClient::replyError(QNetworkReply::NetworkError error, i
     }
     if (code.isEmpty())
         code = QStringLiteral("http_%1").arg(httpStatus);
-    return BackendError{BackendError::Kind::backend, BackendError::Transport::other, code};
+    return BackendError{BackendError::Kind::backend, BackendError::Transport::other, code, httpStatus};
 }
 
 // ---- the account
@@ -222,7 +237,8 @@ void HttpsAccountClient::verifyCode(const QString& email, const QString& code,
                     if (!self)
                         return;
                     if (!kept) {
-                        done({{}, keyringError()});
+                        // Kept nowhere, the session must not live on at the backend either.
+                        self->endSession(*session, [done](std::optional<BackendError>) { done({{}, keyringError()}); });
                         return;
                     }
                     self->m_session = session;
@@ -249,9 +265,15 @@ void HttpsAccountClient::signOut(std::function<void(std::optional<BackendError>)
         finish(std::nullopt);
         return;
     }
+    endSession(*ending, std::move(finish));
+}
+
+// Ends a session at the backend only (this computer's, "local" scope).
+void HttpsAccountClient::endSession(const Session& session, std::function<void(std::optional<BackendError>)> done)
+{
     request("POST", QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=local"), QByteArray(""),
-            ending->accessToken, {},
-            [finish = std::move(finish)](std::optional<BackendError> error, const QByteArray&) { finish(error); });
+            session.accessToken, {},
+            [done = std::move(done)](std::optional<BackendError> error, const QByteArray&) { done(error); });
 }
 
 // ---- the session
@@ -290,8 +312,11 @@ void HttpsAccountClient::renew()
             [self, finish](std::optional<BackendError> error, const QByteArray& answer) {
                 if (!self)
                     return;
-                if (error && error->kind == BackendError::Kind::transport) {
-                    finish(error);   // offline: the session stays for the next try
+                // Offline, or the backend could not answer now: the session stays for the next try.
+                const bool later = error && (error->kind == BackendError::Kind::transport || error->httpStatus == 429
+                                             || error->httpStatus >= 500);
+                if (later) {
+                    finish(error);
                     return;
                 }
                 const auto object = error ? std::nullopt : objectOf(answer);

@@ -8,10 +8,14 @@
 //
 // Main thread; the keyring is read and written on a worker of its own, its answers posted back.
 // Certificates are checked as for any HTTPS peer (extra authorities only when the configuration names
-// them); a redirect is refused rather than followed. Failures answer as BackendError: a transport error
-// for a connection that could not be made or was lost (`transportError()`), a backend error with the
-// backend's code for an error answer, a keyring error when the session could not be kept, in which
-// case the user stays signed out.
+// them); a redirect is refused rather than followed. Every request ends within its time limits (a
+// silent peer by the transfer limit, a slow drip by the whole-request one) as a transport error,
+// "timed out". Failures answer as BackendError: a transport error for a connection that could not be
+// made or was lost (`transportError()`), a backend error with the backend's code for an error answer,
+// a keyring error when the session could not be kept, in which case the user stays signed out and the
+// session the backend made is ended there. A renewal that cannot reach the backend, or that the backend
+// answers with a server error or "too many requests", keeps the session for the next try; one the
+// backend refuses signs this computer out and removes the session from the keyring.
 
 #include "Core/Account/AccountBackendClient.h"
 #include "Core/Account/AccountBackendConfig.h"
@@ -19,6 +23,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +34,13 @@ namespace qm {
 
 class Mailbox;
 
+// How long the client waits on the backend.
+struct AccountTimeLimits {
+    std::chrono::milliseconds transfer{30'000};   // a request with nothing sent or received; the feed's connection
+    std::chrono::milliseconds request{90'000};    // a request from start to end, however it trickles
+    std::chrono::milliseconds join{30'000};       // the feed's join, from sending it to its answer
+};
+
 class HttpsAccountClient : public AccountBackendClient {
     Q_OBJECT
 public:
@@ -38,8 +50,10 @@ public:
     // Renew the access token when it has less than this left (seconds).
     static constexpr qint64 kRenewMargin = 60;
 
+    using TimeLimits = AccountTimeLimits;
+
     // Reads the stored session from the keyring; `initialSession` follows once it is read.
-    explicit HttpsAccountClient(AccountBackendConfig config, QObject* parent = nullptr);
+    explicit HttpsAccountClient(AccountBackendConfig config, TimeLimits limits = {}, QObject* parent = nullptr);
     ~HttpsAccountClient() override;
 
     std::optional<BackendUser> currentUser() const override;
@@ -62,6 +76,7 @@ public:
     // For the change feed: its address, the key, the TLS settings and a current access token.
     QUrl feedUrl() const;
     QSslConfiguration tlsConfiguration() const;
+    const TimeLimits& timeLimits() const { return m_limits; }
     void withAccessToken(std::function<void(std::optional<BackendError>, QString token)> then);
 
 private:
@@ -85,7 +100,10 @@ private:
     static std::optional<Session> sessionFromSecret(const QByteArray& secret);
     static QByteArray secretOf(const Session& session);
 
+    void endSession(const Session& session, std::function<void(std::optional<BackendError>)> done);
+
     AccountBackendConfig m_config;
+    TimeLimits m_limits;
     QNetworkAccessManager* m_network;
     std::shared_ptr<Mailbox> m_mailbox;
     std::optional<Session> m_session;

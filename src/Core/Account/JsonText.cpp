@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -12,12 +14,84 @@ bool jsonSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool numberPart(char c)
+{
+    return digit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// A JSON number by its form alone: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool numberForm(QByteArrayView text)
+{
+    qsizetype at = 0;
+    const qsizetype end = text.size();
+    const auto digits = [&] {
+        const qsizetype from = at;
+        while (at < end && digit(text[at]))
+            ++at;
+        return at > from;
+    };
+    if (at < end && text[at] == '-')
+        ++at;
+    if (at < end && text[at] == '0')
+        ++at;
+    else if (!digits())
+        return false;
+    if (at < end && text[at] == '.' && (++at, !digits()))
+        return false;
+    if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < end && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == end;
+}
+
+// The text with every well-formed number written as 0. QJsonDocument refuses a number beyond the
+// range of a double (1e400) as it refuses broken text; the whole is judged here by its form only,
+// and such a number is left to whoever reads the value it belongs to.
+QByteArray numbersAsZero(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"') {
+            const qsizetype from = at++;
+            while (at < text.size() && text[at] != '"')
+                at += text[at] == '\\' ? 2 : 1;
+            at = std::min(at + 1, text.size());
+            out.append(text.sliced(from, at - from));
+        } else if (c == '-' || digit(c)) {
+            const qsizetype from = at;
+            while (at < text.size() && numberPart(text[at]))
+                ++at;
+            const QByteArrayView number = text.sliced(from, at - from);
+            if (numberForm(number))
+                out.append('0');
+            else
+                out.append(number);
+        } else {
+            out.append(c);
+            ++at;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool JsonText::wellFormed(bool object) const
 {
     QJsonParseError error;
-    const QJsonDocument whole = QJsonDocument::fromJson(m_text.toByteArray(), &error);
+    const QJsonDocument whole = QJsonDocument::fromJson(numbersAsZero(m_text), &error);
     return error.error == QJsonParseError::NoError && (object ? whole.isObject() : whole.isArray());
 }
 

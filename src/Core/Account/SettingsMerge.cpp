@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qm::SettingsMerge {
@@ -21,21 +22,21 @@ bool longerThan(const QString& text, int limit)
     return false;
 }
 
-double clampedTime(double seconds, double now)
+} // namespace
+
+double sanitisedTime(double seconds, double now)
 {
     if (!std::isfinite(seconds) || seconds <= 0)
         return 0;
     return std::min(seconds, now + kFutureAllowance);
 }
 
-} // namespace
-
 SyncEntries sanitised(const SyncEntries& entries, double now)
 {
     SyncEntries clean;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         SyncEntry entry = it.value();
-        entry.changedAt = clampedTime(entry.changedAt, now);
+        entry.changedAt = sanitisedTime(entry.changedAt, now);
         if (const QString* text = std::get_if<QString>(&entry.value); text && longerThan(*text, kMaximumTextLength))
             continue;
         if (QStringList* list = std::get_if<QStringList>(&entry.value)) {

@@ -16,6 +16,9 @@ inline constexpr int kMaximumListItems = 100;
 inline constexpr double kFutureAllowance = 86'400;
 
 SyncEntries sanitised(const SyncEntries& entries, double now);
+// One change time cleaned as `sanitised` cleans those of the backend: not finite or not above 0
+// gives 0, beyond now + 1 day gives now + 1 day. The engine cleans its own stored stamps so.
+double sanitisedTime(double seconds, double now);
 SyncEntries merge(const SyncEntries& local, const SyncEntries& remote);
 
 } // namespace qm::SettingsMerge

@@ -7,6 +7,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/NotificationCenter.h"
 
+#include <QLoggingCategory>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUuid>
@@ -25,7 +26,52 @@ struct SettingsSync::Run {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcSync, "quillmoor.sync")
+
 std::unique_ptr<SettingsSync> g_sharedSettingsSync;
+
+bool knownName(const QString& name)
+{
+    const auto& rows = AppSettings::syncedSettings();
+    return std::any_of(rows.begin(), rows.end(), [&name](const auto& row) { return row.name == name; });
+}
+
+// The row's text once it fits the upload limit: keys this version does not know (foreign keys kept
+// verbatim, and entries under names the table lacks) are left out, the largest first. Empty when
+// even without them the row does not fit. `dropped` and `droppedBytes` say what was left out.
+QByteArray fittedRow(UserSettingsRow row, SyncPayload payload, int& dropped, qsizetype& droppedBytes)
+{
+    dropped = 0;
+    droppedBytes = 0;
+    const auto encoded = [&] {
+        row.payload = payload.encode();
+        return row.encode();
+    };
+    QByteArray text = encoded();
+    if (text.size() <= SettingsSync::kMaximumRowBytes)
+        return text;
+    // Each foreign key with the bytes it takes in the row ("key":value,).
+    QList<std::pair<qsizetype, QString>> foreign;
+    for (auto it = payload.opaque.cbegin(); it != payload.opaque.cend(); ++it)
+        if (!payload.entries.contains(it.key()))
+            foreign.append({it.key().toUtf8().size() + it.value().size() + 4, it.key()});
+    for (auto it = payload.entries.cbegin(); it != payload.entries.cend(); ++it)
+        if (!knownName(it.key()))
+            foreign.append({SyncPayload{{{it.key(), it.value()}}, {}}.encode().size(), it.key()});
+    std::sort(foreign.begin(), foreign.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    qsizetype estimate = text.size();
+    for (const auto& [bytes, key] : std::as_const(foreign)) {
+        payload.opaque.remove(key);
+        payload.entries.remove(key);
+        ++dropped;
+        droppedBytes += bytes;
+        estimate -= bytes;
+        // The estimate counts keys as UTF-8 and no escapes: the row itself has the last word.
+        if (estimate <= SettingsSync::kMaximumRowBytes && (text = encoded()).size() <= SettingsSync::kMaximumRowBytes)
+            return text;
+    }
+    return QByteArray();
+}
 
 bool sameUser(const QString& a, const QString& b)
 {
@@ -283,11 +329,18 @@ void SettingsSync::fetched(const std::shared_ptr<Run>& run, BackendAnswer<QByteA
     const SyncEntries local = localEntries();
     const SyncEntries merged = SettingsMerge::merge(local, SettingsMerge::sanitised(remote.entries, m_now()));
     apply(merged, local);
-    if (merged == remote.entries) {
+    // Nothing is written when the row would come out as it is: what is compared is what would be
+    // written, so no value that a JSON text cannot hold starts a rewrite that changes nothing.
+    if (SyncPayload::decode(SyncPayload{merged, {}}.encode()).entries == remote.entries) {
         succeeded(run);
         return;
     }
-    UserSettingsRow row{run->user, SyncPayload{merged, remote.opaque}.encode(), std::nullopt};
+    upload(run, merged, remote);
+}
+
+void SettingsSync::upload(const std::shared_ptr<Run>& run, const SyncEntries& merged, const SyncPayload& remote)
+{
+    UserSettingsRow row{run->user, QByteArray(), std::nullopt};
     QString device = m_hostName();
     if (!device.isEmpty()) {
         int length = std::min<int>(int(device.size()), UserSettingsRow::kMaximumDeviceLength);
@@ -295,12 +348,26 @@ void SettingsSync::fetched(const std::shared_ptr<Run>& run, BackendAnswer<QByteA
             --length;
         row.device = device.left(length);
     }
+    int dropped = 0;
+    qsizetype droppedBytes = 0;
+    const QByteArray rowJson = fittedRow(row, SyncPayload{merged, remote.opaque}, dropped, droppedBytes);
+    if (rowJson.isEmpty()) {
+        qCWarning(lcSync, "The synced settings would not fit in %lld bytes even without the keys this version does "
+                          "not know; the row is left as it is",
+                  qlonglong(kMaximumRowBytes));
+        failed(run, unreadableAnswer());
+        return;
+    }
+    if (dropped > 0)
+        qCWarning(lcSync, "Keys this version does not know left out of the synced settings: %d (%lld bytes), so that "
+                          "the row stays below %lld bytes and can be read back",
+                  dropped, qlonglong(droppedBytes), qlonglong(kMaximumRowBytes));
     if (!run->client) {
         failed(run, BackendError{BackendError::Kind::transport, BackendError::Transport::other, QString()});
         return;
     }
     QPointer<SettingsSync> self(this);
-    run->client->upsertSettingsRow(row.encode(), [self, run](std::optional<BackendError> error) {
+    run->client->upsertSettingsRow(rowJson, [self, run](std::optional<BackendError> error) {
         if (self)
             self->uploaded(run, error);
     });
@@ -488,7 +555,9 @@ void SettingsSync::loadStored()
         for (auto it = stored->cbegin(); it != stored->cend() && numbers; ++it) {
             const int type = it.value().typeId();
             numbers = type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int;
-            stamps.insert(it.key(), it.value().toDouble());
+            // Cleaned as the backend's times are: a stamp far ahead (a clock that ran fast) or not
+            // finite would win every merge, and two computers would rewrite the row in turn.
+            stamps.insert(it.key(), SettingsMerge::sanitisedTime(it.value().toDouble(), m_now()));
         }
         if (numbers)
             m_stamps = std::move(stamps);

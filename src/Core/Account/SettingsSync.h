@@ -12,6 +12,10 @@
 // connection and changes no setting. A failed run says so in `status` (offline, or failed with a text
 // for the user) and changes nothing more; the next trigger runs again. An answer larger than 1 MiB or
 // holding another user's row fails the run. Results of a run that overlaps a sign-out are dropped.
+// Stored stamps are cleaned as fetched times are (a stamp beyond now + 1 day would win every merge
+// and have two computers rewrite the row in turn), and a row is written only when what would be
+// written differs from what was fetched. A row too large to be read back loses the keys this
+// version does not know (logged); one still too large without them is not written (failed).
 
 #include "Core/Account/AccountBackendClient.h"
 #include "Core/Account/SyncPayload.h"
@@ -53,6 +57,10 @@ public:
     static constexpr double kDebounceSeconds = 1.5;
     // The largest answer of the backend a run reads.
     static constexpr qsizetype kMaximumAnswerBytes = 1 << 20;
+    // The largest row a run uploads. The backend hands a row back with a space after every ':' and
+    // ',' (up to half as long again, for a list of one-digit numbers), and every computer must still
+    // read it: keys this version does not know are left out, the largest first, to stay below.
+    static constexpr qsizetype kMaximumRowBytes = kMaximumAnswerBytes * 2 / 3;
 
     // Starts a one-shot timer of `seconds`; the returned function cancels it.
     using Timer = std::function<std::function<void()>(double seconds, std::function<void()> fire)>;
@@ -106,6 +114,7 @@ private:
     void apply(const SyncEntries& merged, const SyncEntries& local);
 
     void fetched(const std::shared_ptr<Run>& run, BackendAnswer<QByteArray> answer);
+    void upload(const std::shared_ptr<Run>& run, const SyncEntries& merged, const SyncPayload& remote);
     void uploaded(const std::shared_ptr<Run>& run, std::optional<BackendError> error);
     void succeeded(const std::shared_ptr<Run>& run);
     void failed(const std::shared_ptr<Run>& run, const BackendError& error);

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QDirIterator>
 #include <QTimer>
 #include <QJsonDocument>
@@ -23,6 +24,7 @@
 #include <mutex>
 
 using namespace qm;
+using namespace std::chrono_literals;
 using qmtest::LoopbackAccountServer;
 using qmtest::inPrivateKeyring;
 using qmtest::keyringToolsInstalled;
@@ -49,8 +51,8 @@ AccountBackendConfig loopbackConfig(const QUrl& base, const QList<QSslCertificat
 
 // An account over the HTTPS client, signed in through the server's e-mailed code.
 struct LoopbackComputer {
-    explicit LoopbackComputer(const AccountBackendConfig& config)
-        : client(std::make_unique<HttpsAccountClient>(config)), account(client.get())
+    explicit LoopbackComputer(const AccountBackendConfig& config, HttpsAccountClient::TimeLimits limits = {})
+        : client(std::make_unique<HttpsAccountClient>(config, limits)), account(client.get())
     {
     }
 
@@ -199,6 +201,58 @@ TEST(AccountOverLoopback, WithoutAKeyringTheUserStaysSignedOut)
     EXPECT_EQ(computer.account.errorMessage(), QStringLiteral("Can't reach the keyring, so you stay signed out."));
     EXPECT_FALSE(computer.account.isSignedIn());
     EXPECT_FALSE(computer.client->currentUser().has_value());
+    // The session the code made is kept nowhere, so it is ended at the backend too.
+    EXPECT_EQ(server.liveSessions(LoopbackAccountServer::userFor(kAnn)), 0);
+}
+
+// A backend that redirects, falls silent or answers a byte at a time: every call ends, a redirect is
+// not followed (the address it names hears nothing), and a stalled answer reads as no connection.
+TEST(AccountOverLoopback, RedirectsSilencesAndDripsEndTheCall)
+{
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    QTcpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    int heardElsewhere = 0;
+    QObject::connect(&elsewhere, &QTcpServer::newConnection, [&] {
+        ++heardElsewhere;
+        delete elsewhere.nextPendingConnection();
+    });
+    using Answering = LoopbackAccountServer::Answering;
+    const struct {
+        const char* what;
+        Answering answering;
+        bool redirect;
+        HttpsAccountClient::TimeLimits limits;
+        BackendError::Kind kind;
+    } cases[] = {
+        {"a redirect to another listener", Answering::normally, true, {}, BackendError::Kind::backend},
+        // Only the transfer limit can end it: the whole-request one lies beyond any wait here.
+        {"a silent peer", Answering::never, false, {200ms, 1h, 1h}, BackendError::Kind::transport},
+        // Each byte restarts the transfer limit: only the whole-request one ends it.
+        {"a byte every 20 ms", Answering::dripping, false, {1h, 300ms, 1h}, BackendError::Kind::transport},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answering = c.answering;
+        server.redirectTo = c.redirect ? QUrl(QStringLiteral("https://127.0.0.1:%1/auth/v1/otp").arg(elsewhere.serverPort())) : QUrl();
+        HttpsAccountClient client(loopbackConfig(server.base(), server.authority()), c.limits);
+        std::optional<std::optional<BackendError>> answered;
+        client.sendCode(kAnn, [&](std::optional<BackendError> error) { answered = error; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return answered.has_value(); }));
+        ASSERT_TRUE(answered->has_value());
+        const BackendError& error = **answered;
+        EXPECT_EQ(error.kind, c.kind);
+        if (c.redirect) {
+            EXPECT_EQ(error.httpStatus, 302);
+            EXPECT_FALSE(error.isOffline());
+        } else {
+            EXPECT_EQ(error.transport, BackendError::Transport::timedOut);
+            EXPECT_TRUE(error.isOffline());
+        }
+    }
+    qmtest::spin(50ms);   // a followed redirect would have connected by now
+    EXPECT_EQ(heardElsewhere, 0);
 }
 
 // A server whose certificate comes from an authority the client does not trust is refused: a failure,
@@ -339,6 +393,103 @@ TEST(KeyringChild, SecondHome)
     ASSERT_TRUE(qmtest::waitUntil([&] { return ann.account.state() == Account::State::signedOut && !ann.account.isBusy(); }));
     EXPECT_EQ(SecretStore::read(HttpsAccountClient::keyringService, QStringLiteral("session")).outcome,
               SecretStore::Outcome::absent);
+}
+
+// A feed join nobody answers ends at the join limit, so the next run subscribes again; a message
+// above the feed's limit ends the connection unread, and the next run subscribes again.
+TEST(KeyringChild, HostileFeed)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    HttpsAccountClient::TimeLimits limits;
+    limits.join = 1s;   // counted from the join, so however long the connection takes
+    LoopbackComputer ann(loopbackConfig(server.base(), server.authority()), limits);
+    ann.signIn(server, kAnn);
+    const QString annId = LoopbackAccountServer::userFor(kAnn);
+
+    server.answerJoins = false;
+    LoopbackSync sync(ann.account);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.joins == 1; }));
+    server.answerJoins = true;
+    sync.engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.feedSubscribers() == 1; }));
+    EXPECT_GE(server.joins, 2);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return sync.engine->state() == SettingsSync::State::upToDate; }));
+
+    // Read whole, the message would tell of a change and the feed would stay; it ends the feed unread.
+    const QString topic = QStringLiteral("realtime:settings-") + annId;
+    const QString huge = QStringLiteral(R"({"topic":"%1","event":"postgres_changes","payload":{"pad":"%2"},"ref":null})")
+                             .arg(topic, QString(3 << 20, u'x'));
+    server.sendOnFeed(annId, huge);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.feedSubscribers() == 0; }));
+    const int joinsBefore = server.joins;
+    sync.engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.feedSubscribers() == 1; }));
+    EXPECT_GT(server.joins, joinsBefore);
+}
+
+// A renewal that cannot reach the backend, or that the backend cannot answer now, keeps the user
+// signed in and the session in the keyring; one the backend refuses signs out and removes it.
+TEST(KeyringChild, HostileRenewals)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    server.tokenLifetime = HttpsAccountClient::kRenewMargin / 2;   // every call renews first
+    LoopbackComputer ann(loopbackConfig(server.base(), server.authority()));
+    ann.signIn(server, kAnn);
+    const QString annId = LoopbackAccountServer::userFor(kAnn);
+    const auto keyringHolds = [] {
+        return SecretStore::read(HttpsAccountClient::keyringService, QStringLiteral("session")).outcome
+               == SecretStore::Outcome::ok;
+    };
+    ASSERT_TRUE(keyringHolds());
+    const quint16 port = server.port();
+    bool down = false;
+    const struct {
+        const char* what;
+        bool serverDown;
+        int refreshStatus;
+        bool signedIn;
+    } cases[] = {
+        {"the network is down", true, 0, true},
+        {"the backend fails", false, 503, true},
+        {"too many requests", false, 429, true},
+        {"the backend refuses the session", false, 400, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.serverDown) {
+            server.stop();
+            down = true;
+        } else if (down) {
+            ASSERT_TRUE(server.start(port));
+            down = false;
+        }
+        server.refreshStatus = c.refreshStatus;
+        std::optional<BackendAnswer<QByteArray>> fetched;
+        ann.client->fetchSettingsRows(annId, [&](BackendAnswer<QByteArray> answer) { fetched = answer; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return fetched.has_value(); }));
+        EXPECT_FALSE(fetched->ok());
+        ASSERT_TRUE(qmtest::waitUntil([&] { return ann.account.isSignedIn() == c.signedIn; }));
+        EXPECT_EQ(ann.client->currentUser().has_value(), c.signedIn);
+        EXPECT_EQ(keyringHolds(), c.signedIn);
+    }
+    EXPECT_EQ(server.refreshes, 0);
+}
+
+TEST(AccountOverLoopback, HostileBackendsInAPrivateKeyring)
+{
+    if (inPrivateKeyring())
+        GTEST_SKIP() << "the parent run";
+    if (!keyringToolsInstalled())
+        GTEST_SKIP() << "dbus-run-session and gnome-keyring-daemon are not installed";
+    const auto [code, output] = runInPrivateKeyring({QStringLiteral("KeyringChild.Hostile*")});
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
 TEST(AccountOverLoopback, InAPrivateKeyring)

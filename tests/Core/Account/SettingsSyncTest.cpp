@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace qm;
@@ -378,6 +380,98 @@ TEST_F(SettingsSyncFixture, TheNetworkComingBackRepeatsAFailedRunOnly)
     account->signOut();
     ASSERT_TRUE(qmtest::waitUntil([this] { return engine->state() == SettingsSync::State::off; }));
     EXPECT_FALSE(networkReport);    // the watch ended with the sync
+}
+
+// Stamps kept on this computer are cleaned as the backend's times are. Uncleaned, a stamp `inf` is
+// written as 0 and then wins again on every run, and one 30 days ahead wins over the row another
+// computer cleaned to now + 1 day, which rewrites it in turn: the two would rewrite the row for ever.
+TEST_F(SettingsSyncFixture, StoredStampsAreCleanedSoNoRowIsRewrittenForNothing)
+{
+    const double day = 86'400;
+    settings().setAccent(AccentChoice::ember);
+    settings().setDensity(Density::compact);
+    const struct {
+        const char* name;
+        double stored;
+        double kept;
+    } stamps[] = {
+        {"accent", std::numeric_limits<double>::infinity(), 0},
+        {"density", now + 30 * day, now + day},
+        {"showHiddenFiles", std::nan(""), 0},
+        {"confirmTrash", -5, 0},
+        {"animationsEnabled", now - 10, now - 10},
+    };
+    QVariantMap stored;
+    for (const auto& stamp : stamps)
+        stored.insert(QString::fromLatin1(stamp.name), stamp.stored);
+    store->setValue(SettingsSync::stampsKey, stored);
+    makeEngine();
+    for (const auto& stamp : stamps)
+        EXPECT_EQ(engine->stamps().value(QString::fromLatin1(stamp.name)), stamp.kept) << stamp.name;
+
+    signedIn();
+    ASSERT_EQ(server.upserts, 1);
+    EXPECT_EQ(storedPayload().entries.value(QStringLiteral("density")).changedAt, now + day);
+    // The row equals this computer's entries: runs find nothing to write.
+    engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([this] { return server.fetches == 2; }));
+    settle();
+    EXPECT_EQ(server.upserts, 1);
+    // A second computer, its clock a minute later, cleans the density's time to its own now + 1 day
+    // and writes the row: this one adopts that time and writes nothing back.
+    now += 60;
+    otherComputerWrites({{QStringLiteral("density"), {QStringLiteral("compact"), now + day}}});
+    ASSERT_TRUE(qmtest::waitUntil([this] { return server.fetches == 3; }));
+    settle();
+    EXPECT_EQ(engine->stamps().value(QStringLiteral("density")), now + day);
+    EXPECT_EQ(server.upserts, 1);
+}
+
+// The row is read back on every computer, so it is never written above what a run reads: keys this
+// version does not know go first, the largest first, and the log says so. A row too large even
+// without them is not written at all.
+TEST_F(SettingsSyncFixture, ARowTooLargeToReadBackLosesForeignKeysAndIsNeverWritten)
+{
+    QStringList logged;
+    static QStringList* sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        sink->append(m);
+    });
+    signedIn();
+    SyncPayload payload = storedPayload();
+    payload.opaque.insert(QStringLiteral("bigger"), '"' + QByteArray(450'000, 'b') + '"');
+    payload.opaque.insert(QStringLiteral("big"), '"' + QByteArray(300'000, 'c') + '"');
+    payload.opaque.insert(QStringLiteral("small"), "[1,2]");
+    payload.entries.insert(QStringLiteral("fromANewerVersion"), {QStringList(100, QString(100, u'n')), now});
+    server.putRow(kSyncUser, UserSettingsRow{kSyncUser, payload.encode(), QStringLiteral("other")}.encode());
+    ASSERT_LT(server.row(kSyncUser).size() + 2, SettingsSync::kMaximumAnswerBytes);
+    ASSERT_GT(server.row(kSyncUser).size(), SettingsSync::kMaximumRowBytes);
+    settle();
+
+    now += 10;
+    settings().setAccent(AccentChoice::slate);
+    fireTimers();
+    ASSERT_TRUE(qmtest::waitUntil([this] { return storedPayload().entries.value(QStringLiteral("accent")).changedAt == now; }));
+    settle();
+    EXPECT_LE(server.row(kSyncUser).size(), SettingsSync::kMaximumRowBytes);
+    const SyncPayload written = storedPayload();
+    EXPECT_EQ(written.opaque.keys(), QStringList({"big", "small"}));
+    EXPECT_TRUE(written.entries.contains(QStringLiteral("fromANewerVersion")));
+    EXPECT_EQ(written.entries.size(), AppSettings::syncedSettings().size() + 1);
+    EXPECT_EQ(engine->state(), SettingsSync::State::upToDate);
+    EXPECT_TRUE(logged.filter(QStringLiteral("left out of the synced settings: 1 (")).size() == 1) << logged.join(u'\n').toStdString();
+
+    // This computer's own list is too long to be read back: nothing is written.
+    const QByteArray rowBefore = server.row(kSyncUser);
+    const int upserts = server.upserts;
+    now += 10;
+    settings().setActivityRulesDisabled(QStringList(8'000, QString(100, u'r')));
+    fireTimers();
+    ASSERT_TRUE(qmtest::waitUntil([this] { return engine->state() == SettingsSync::State::failed; }));
+    EXPECT_EQ(server.upserts, upserts);
+    EXPECT_EQ(server.row(kSyncUser), rowBefore);
+    qInstallMessageHandler(previous);
 }
 
 TEST(UserSettingsRow, ReadsTheBackendsRowsAndRefusesMalformedOnes)

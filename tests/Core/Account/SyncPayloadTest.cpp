@@ -1,5 +1,6 @@
 #include "Core/Account/SettingsMerge.h"
 #include "Core/Account/SyncPayload.h"
+#include "Core/Account/UserSettingsRow.h"
 
 #include "support/QtPrinters.h"
 
@@ -154,4 +155,34 @@ TEST(SettingsMerge, LaterChangeWinsTiesGoToTheBackendAndNoNameIsLost)
         {{"accent", syncPayloadEntry(QStringLiteral("blue"), now + 7 * 86'400)}}, now);
     const SyncEntries later = {{"accent", syncPayloadEntry(QStringLiteral("red"), now + 2 * 86'400)}};
     EXPECT_EQ(SettingsMerge::merge(later, ahead).value("accent"), later.value("accent"));
+}
+
+// A number beyond the range of a double is judged with the value it belongs to: its entry becomes a
+// foreign key kept verbatim, and the rest of the row reads as ever. Broken numbers still break the text.
+TEST(SyncPayload, ANumberBeyondDoubleRangeSpoilsOnlyItsOwnEntry)
+{
+    const QByteArray json = R"({
+        "accent": {"v": "red", "t": 1e400},
+        "largeFileGB": {"v": 1e400, "t": 5},
+        "activityRulesDisabled": {"v": ["trash"], "t": -1E+400},
+        "density": {"v": "compact", "t": 5},
+        "futureHuge": [1e400, -1e400, 0.0e-0]
+    })";
+    const SyncPayload payload = SyncPayload::decode(json);
+    EXPECT_EQ(payload.entries, (SyncEntries{{"density", syncPayloadEntry(QStringLiteral("compact"), 5)}}));
+    EXPECT_EQ(payload.opaque.keys(), QStringList({"accent", "activityRulesDisabled", "futureHuge", "largeFileGB"}));
+    EXPECT_EQ(payload.opaque.value("futureHuge"), "[1e400, -1e400, 0.0e-0]");
+    EXPECT_TRUE(payload.encode().contains(R"("futureHuge":[1e400, -1e400, 0.0e-0])"));
+
+    const QByteArray rows = "[{\"user_id\":\"u\",\"payload\":" + json + ",\"device\":\"desk\"}]";
+    const auto decoded = UserSettingsRow::decodeList(rows);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->size(), 1);
+    EXPECT_EQ(SyncPayload::decode(decoded->first().payload), payload);
+
+    for (const char* text : {R"({"a": 01})", R"({"a": 1e})", R"({"a": -})",
+                             R"({"a": +1})", R"({"a": 1e400x})", R"({"a": "open)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(SyncPayload::decode(QByteArray(text)), SyncPayload());
+    }
 }
