@@ -77,7 +77,7 @@ TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
     QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll());
-    EXPECT_TRUE(text.contains("## What it does today"));
+    EXPECT_TRUE(text.contains("## What it does"));
     static const QRegularExpression flag(QStringLiteral("--[a-z]+"));
     auto it = flag.globalMatch(qm::LaunchArguments::usage());
     int flags = 0;
@@ -88,6 +88,23 @@ TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
         ++flags;
     }
     EXPECT_GE(flags, 8);
+}
+
+// A newcomer reads the top of the README first: what the program is, a picture of its window that
+// exists, the two set-up commands and the system they run on, all within its first 40 lines.
+TEST(Scripts, ReadmeOpensWithAPictureAndTheTwoCommands)
+{
+    QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString top = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n')).mid(0, 40).join(QLatin1Char('\n'));
+    EXPECT_TRUE(top.contains("Quillmoor is a file manager"));
+    EXPECT_TRUE(top.contains("./run.sh"));
+    EXPECT_TRUE(top.contains("./test.sh"));
+    EXPECT_TRUE(top.contains("Debian 12"));
+    static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\((docs/[^)]+\\.png)\\)"));
+    const auto found = picture.match(top);
+    ASSERT_TRUE(found.hasMatch()) << "no picture of the window in the first 40 lines";
+    EXPECT_TRUE(QFileInfo(QStringLiteral(QM_PROJECT_SOURCE_DIR "/") + found.captured(1)).isFile()) << found.captured(1).toStdString();
 }
 
 // The texts of the window (QML and C++ strings) use the words and keys of a Linux desktop: no
