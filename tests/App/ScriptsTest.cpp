@@ -107,6 +107,28 @@ TEST(Scripts, ReadmeOpensWithAPictureAndTheTwoCommands)
     EXPECT_TRUE(QFileInfo(QStringLiteral(QM_PROJECT_SOURCE_DIR "/") + found.captured(1)).isFile()) << found.captured(1).toStdString();
 }
 
+// The README's list of Debian packages is the install script's: a package added there is named here.
+TEST(Scripts, ReadmeNamesEveryPackageTheInstallScriptInstalls)
+{
+    QFile script(QStringLiteral(QM_PROJECT_SOURCE_DIR "/scripts/install-deps.sh"));
+    QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly) && readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    // The lines between "PACKAGES=(" and the ")" that closes it; comments may hold parentheses.
+    const QStringList lines = QString::fromUtf8(script.readAll()).section(QStringLiteral("PACKAGES=(\n"), 1).split(QLatin1Char('\n'));
+    int packages = 0;
+    for (const QString& line : lines.mid(0, lines.indexOf(QStringLiteral(")")))) {
+        const QString words = line.section(QLatin1Char('#'), 0, 0);
+        for (const QString& name : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            static const QRegularExpression named(QStringLiteral("[`\\s]%1[`\\s]"));
+            EXPECT_TRUE(text.contains(QRegularExpression(named.pattern().arg(QRegularExpression::escape(name)))))
+                << name.toStdString() << " is installed but the README does not name it";
+            ++packages;
+        }
+    }
+    EXPECT_GT(packages, 40);
+}
+
 // The texts of the window (QML and C++ strings) use the words and keys of a Linux desktop: no
 // Command or Option key signs, no Finder or Quick Look, no Ctrl+[ for Back.
 TEST(Scripts, TextsUseLinuxWordsAndKeys)
