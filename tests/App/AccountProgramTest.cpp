@@ -1,13 +1,16 @@
-// The account and the settings sync as the program starts them: this test program is a test build
-// whose account backend is the loopback server started here (see CMakeLists.txt), so the window's own
+// The account and the settings sync as the program starts them: the loopback server started here on a
+// free port is named to the program as a user names a backend of their own, in the user defaults read
+// at start (this test build only trusts its authority, see CMakeLists.txt), so the window's own
 // wiring signs in with an e-mailed code, keeps the session in a throwaway keyring on a private bus, and
 // takes an accent chosen on another computer. The window test runs as a child of itself on that bus.
 
 #include "ProgramWindow.h"
 
 #include "Core/Account/Account.h"
+#include "Core/Account/AccountBackendConfig.h"
 #include "Core/Account/SettingsSync.h"
 #include "Core/Account/UserSettingsRow.h"
+#include "Platform/Defaults.h"
 #include "Theme/Theme.h"
 
 #include "support/LoopbackAccountServer.h"
@@ -41,12 +44,16 @@ TEST_F(AccountProgram, SignsInWithACodeAndTakesTheAccountsAccent)
 {
     if (!qmtest::inPrivateKeyring())
         GTEST_SKIP() << "runs on a private bus (AccountProgramParent.InAPrivateKeyring)";
-    // The server the build points at, with the authority it trusts.
+    // The server, with the authority this test build trusts, on a port known only now.
     server = std::make_unique<qmtest::LoopbackAccountServer>(qmtest::makeTempDir(QStringLiteral("tls")));
     ASSERT_TRUE(server->ok());
     QFile::remove(QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES));
     ASSERT_TRUE(QFile::copy(server->authorityFile(), QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES)));
-    ASSERT_TRUE(server->start(QM_TEST_ACCOUNT_PORT)) << "port " << QM_TEST_ACCOUNT_PORT << " is taken";
+    ASSERT_TRUE(server->start());
+    // Where the backend is, in the user's defaults; the build names none.
+    ASSERT_FALSE(AccountBackendConfig::built().isConfigured());
+    Defaults::shared().setValue(AccountBackendConfig::addressKey, server->base().toString());
+    Defaults::shared().setValue(AccountBackendConfig::keyKey, qmtest::LoopbackAccountServer::publishableKey);
 
     AppSettings::shared().setAccent(AccentChoice::green);
     ASSERT_NO_FATAL_FAILURE(start(true));

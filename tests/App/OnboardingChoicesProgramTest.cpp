@@ -2,7 +2,7 @@
 // chosen on the accent page recolours the page at once and, once the first run is done, the main
 // window and the settings window; on the account page an address typed with Return sends a code, and
 // the code, typed in part and pasted whole, signs in with Return (against the loopback account server
-// this test program's account talks to, the session kept in a throwaway keyring). With QM_SHOTS_DIR
+// named to the program in its environment at start, the session kept in a throwaway keyring). With QM_SHOTS_DIR
 // set, the window is grabbed into it at each stage.
 #include "Core/Account/Account.h"
 #include "Core/OnboardingFlow/OnboardingFlow.h"
@@ -120,7 +120,10 @@ TEST_F(OnboardingChoicesProgram, ACodeTypedAndPastedSignsInOnTheAccountPage)
     ASSERT_TRUE(server->ok());
     QFile::remove(QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES));
     ASSERT_TRUE(QFile::copy(server->authorityFile(), QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES)));
-    ASSERT_TRUE(server->start(QM_TEST_ACCOUNT_PORT)) << "port " << QM_TEST_ACCOUNT_PORT << " is taken";
+    ASSERT_TRUE(server->start());
+    // Named to the program at start through the environment, as a user may.
+    qputenv("QUILLMOOR_ACCOUNT_BACKEND_URL", server->base().toString().toUtf8());
+    qputenv("QUILLMOOR_ACCOUNT_PUBLISHABLE_KEY", qmtest::LoopbackAccountServer::publishableKey.toUtf8());
 
     ASSERT_NO_FATAL_FAILURE(start(false));
     Account& account = Account::shared();

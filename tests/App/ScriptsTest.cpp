@@ -77,7 +77,7 @@ TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
     QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll());
-    EXPECT_TRUE(text.contains("## What it does today"));
+    EXPECT_TRUE(text.contains("## What it does"));
     static const QRegularExpression flag(QStringLiteral("--[a-z]+"));
     auto it = flag.globalMatch(qm::LaunchArguments::usage());
     int flags = 0;
@@ -88,6 +88,45 @@ TEST(Scripts, ReadmeNamesEveryArgumentOfTheHelp)
         ++flags;
     }
     EXPECT_GE(flags, 8);
+}
+
+// A newcomer reads the top of the README first: what the program is, a picture of its window that
+// exists, the two set-up commands and the system they run on, all within its first 40 lines.
+TEST(Scripts, ReadmeOpensWithAPictureAndTheTwoCommands)
+{
+    QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString top = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n')).mid(0, 40).join(QLatin1Char('\n'));
+    EXPECT_TRUE(top.contains("Quillmoor is a file manager"));
+    EXPECT_TRUE(top.contains("./run.sh"));
+    EXPECT_TRUE(top.contains("./test.sh"));
+    EXPECT_TRUE(top.contains("Debian 12"));
+    static const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\((docs/[^)]+\\.png)\\)"));
+    const auto found = picture.match(top);
+    ASSERT_TRUE(found.hasMatch()) << "no picture of the window in the first 40 lines";
+    EXPECT_TRUE(QFileInfo(QStringLiteral(QM_PROJECT_SOURCE_DIR "/") + found.captured(1)).isFile()) << found.captured(1).toStdString();
+}
+
+// The README's list of Debian packages is the install script's: a package added there is named here.
+TEST(Scripts, ReadmeNamesEveryPackageTheInstallScriptInstalls)
+{
+    QFile script(QStringLiteral(QM_PROJECT_SOURCE_DIR "/scripts/install-deps.sh"));
+    QFile readme(QStringLiteral(QM_PROJECT_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly) && readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    // The lines between "PACKAGES=(" and the ")" that closes it; comments may hold parentheses.
+    const QStringList lines = QString::fromUtf8(script.readAll()).section(QStringLiteral("PACKAGES=(\n"), 1).split(QLatin1Char('\n'));
+    int packages = 0;
+    for (const QString& line : lines.mid(0, lines.indexOf(QStringLiteral(")")))) {
+        const QString words = line.section(QLatin1Char('#'), 0, 0);
+        for (const QString& name : words.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            static const QRegularExpression named(QStringLiteral("[`\\s]%1[`\\s]"));
+            EXPECT_TRUE(text.contains(QRegularExpression(named.pattern().arg(QRegularExpression::escape(name)))))
+                << name.toStdString() << " is installed but the README does not name it";
+            ++packages;
+        }
+    }
+    EXPECT_GT(packages, 40);
 }
 
 // The texts of the window (QML and C++ strings) use the words and keys of a Linux desktop: no

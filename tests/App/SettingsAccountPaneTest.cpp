@@ -1,5 +1,6 @@
 // The Account pane as the program opens it (Ctrl+, then the pane), over the loopback account server
-// this test build is pointed at (see CMakeLists.txt): signing in with the e-mailed code from the
+// named to the program in its environment at start (this test build trusts its authority, see
+// CMakeLists.txt): signing in with the e-mailed code from the
 // pane's own fields and buttons, "Sync Now" showing "Syncing…" then "Synced" and "Just now", and the
 // server gone showing "Offline". Runs as a child of itself on a private bus with a throwaway keyring.
 
@@ -59,7 +60,10 @@ TEST_F(SettingsAccountPane, SignsInFromThePaneAndShowsTheSync)
     ASSERT_TRUE(server->ok());
     QFile::remove(QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES));
     ASSERT_TRUE(QFile::copy(server->authorityFile(), QStringLiteral(QM_TEST_ACCOUNT_AUTHORITIES)));
-    ASSERT_TRUE(server->start(QM_TEST_ACCOUNT_PORT)) << "port " << QM_TEST_ACCOUNT_PORT << " is taken";
+    ASSERT_TRUE(server->start());
+    // Named to the program at start through the environment, as a user may.
+    qputenv("QUILLMOOR_ACCOUNT_BACKEND_URL", server->base().toString().toUtf8());
+    qputenv("QUILLMOOR_ACCOUNT_PUBLISHABLE_KEY", qmtest::LoopbackAccountServer::publishableKey.toUtf8());
 
     ASSERT_NO_FATAL_FAILURE(start(true));
     Account& account = Account::shared();

@@ -34,7 +34,7 @@ Account& Account::shared()
 {
     // Lives as long as the process: the sync and the panes hold on to it until the very end.
     static Account* account = [] {
-        AccountBackendConfig config = AccountBackendConfig::built();
+        AccountBackendConfig config = AccountBackendConfig::atStart();
         std::unique_ptr<AccountBackendClient> client;
         if (config.isConfigured())
             client = std::make_unique<HttpsAccountClient>(std::move(config));

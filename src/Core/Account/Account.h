@@ -42,7 +42,8 @@ public:
     Account(std::unique_ptr<AccountBackendClient> own, QObject* parent = nullptr);
     ~Account() override;
 
-    // The program's account over the backend this build is configured for; made on first use.
+    // The program's account over the backend named at start (AccountBackendConfig::atStart); made on
+    // first use.
     static Account& shared();
 
     State state() const { return m_state; }
