@@ -53,9 +53,10 @@ QMediaPlayer* QtPlayerBackend::player()
     m_idleSink = new QVideoSink(this);
     m_player->setVideoOutput(m_idleSink);
     connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
-        if (!m_player->videoOutput())
+        if (!m_player->videoOutput() && m_hasPicture)
             m_player->setVideoOutput(m_idleSink);
     });
+    connect(m_player, &QMediaPlayer::tracksChanged, this, [this] { dropCoverTrack(); });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { finishSeeks(); });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
         if (m_ready && ms > 0 && m_events.duration)
@@ -144,9 +145,11 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
     player()->setAudioOutput(hasSoundDevice() ? m_audio : nullptr);
+    showPicture(hasVideo);
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_item != item)
         return;   // a handler above moved on
+    dropCoverTrack();
     if (m_pendingPosition) {
         m_player->setPosition(*m_pendingPosition);
         m_pendingPosition.reset();
@@ -155,6 +158,26 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
         m_player->play();
         m_ticker.start();
     }
+}
+
+void QtPlayerBackend::showPicture(bool hasPicture)
+{
+    m_hasPicture = hasPicture;
+    QObject* output = m_player->videoOutput();
+    // Our stand-in sink only takes a film's frames; without a picture the player renders none.
+    if (!hasPicture && output == m_idleSink)
+        m_player->setVideoOutput(nullptr);
+    else if (hasPicture && !output)
+        m_player->setVideoOutput(m_idleSink);
+}
+
+void QtPlayerBackend::dropCoverTrack()
+{
+    // Qt's player takes a song's cover (an attached picture) for a video track, and Qt 6.4's FFmpeg
+    // player divides by the frame rate such a picture lacks as it renders it: a song plays with no
+    // video track at all, whichever picture is attached to the player.
+    if (m_ready && !m_hasPicture && m_player->activeVideoTrack() >= 0)
+        m_player->setActiveVideoTrack(-1);
 }
 
 void QtPlayerBackend::unload()
