@@ -21,6 +21,7 @@
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QVideoSink>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -132,11 +133,15 @@ TEST_F(SongProgram, ASongWithCoverArtPlaysThroughASoundDeviceToItsEnd)
     ASSERT_TRUE(engine.current().has_value());
     EXPECT_EQ(engine.current()->path, song);
     EXPECT_FALSE(engine.showVideo()) << "a song's cover is no film";
-    const auto* player = qobject_cast<QMediaPlayer*>(engine.videoSource());
+    auto* player = qobject_cast<QMediaPlayer*>(engine.videoSource());
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->audioOutput(), nullptr) << "the song plays without its sound";
     EXPECT_EQ(player->audioOutput()->device().id(), QByteArray(NullSinkServer::sinkName));
-    EXPECT_EQ(player->activeVideoTrack(), -1) << "the cover is no video track";
+    EXPECT_EQ(player->videoOutput(), nullptr) << "the cover is rendered as a film";
+    // The video card's picture, still up from a film played before, waits for the next film.
+    QVideoSink picture;
+    player->setVideoOutput(&picture);
+    EXPECT_EQ(player->videoOutput(), nullptr);
 
     ASSERT_TRUE(qmtest::waitUntil([&] { return !engine.isPlaying(); }, 60s)) << "the song never ended";
     EXPECT_NEAR(engine.clock().duration(), 3.0, 0.2);

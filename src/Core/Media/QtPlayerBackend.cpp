@@ -52,11 +52,16 @@ QMediaPlayer* QtPlayerBackend::player()
     // overlay's picture is gone.
     m_idleSink = new QVideoSink(this);
     m_player->setVideoOutput(m_idleSink);
+    // A picture handed over while a song plays waits for the next film (see showPicture()).
     connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
-        if (!m_player->videoOutput() && m_hasPicture)
+        QObject* output = m_player->videoOutput();
+        if (m_hasPicture && !output) {
             m_player->setVideoOutput(m_idleSink);
+        } else if (!m_hasPicture && output) {
+            m_parkedOutput = output == m_idleSink ? nullptr : output;
+            m_player->setVideoOutput(nullptr);
+        }
     });
-    connect(m_player, &QMediaPlayer::tracksChanged, this, [this] { dropCoverTrack(); });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { finishSeeks(); });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
         if (m_ready && ms > 0 && m_events.duration)
@@ -149,7 +154,6 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_item != item)
         return;   // a handler above moved on
-    dropCoverTrack();
     if (m_pendingPosition) {
         m_player->setPosition(*m_pendingPosition);
         m_pendingPosition.reset();
@@ -162,22 +166,21 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
 
 void QtPlayerBackend::showPicture(bool hasPicture)
 {
+    // Qt's player takes a song's cover (an attached picture) for a video stream, and Qt 6.4's FFmpeg
+    // player divides by the frame rate such a picture lacks as it renders it into a sink: a song
+    // plays with no sink at all. The overlay's picture, still up from a film, waits for the next.
+    // (Turning the video track off instead crashes that player inside setSource().)
     m_hasPicture = hasPicture;
-    QObject* output = m_player->videoOutput();
-    // Our stand-in sink only takes a film's frames; without a picture the player renders none.
-    if (!hasPicture && output == m_idleSink)
+    if (hasPicture) {
+        QObject* parked = m_parkedOutput.data();
+        m_parkedOutput.clear();
+        if (!m_player->videoOutput())
+            m_player->setVideoOutput(parked ? parked : m_idleSink);
+    } else if (QObject* output = m_player->videoOutput()) {
+        if (output != m_idleSink)
+            m_parkedOutput = output;
         m_player->setVideoOutput(nullptr);
-    else if (hasPicture && !output)
-        m_player->setVideoOutput(m_idleSink);
-}
-
-void QtPlayerBackend::dropCoverTrack()
-{
-    // Qt's player takes a song's cover (an attached picture) for a video track, and Qt 6.4's FFmpeg
-    // player divides by the frame rate such a picture lacks as it renders it: a song plays with no
-    // video track at all, whichever picture is attached to the player.
-    if (m_ready && !m_hasPicture && m_player->activeVideoTrack() >= 0)
-        m_player->setActiveVideoTrack(-1);
+    }
 }
 
 void QtPlayerBackend::unload()
