@@ -34,6 +34,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli
+  # the song test plays through a PulseAudio server of its own with a null sink (a sound device)
+  pulseaudio
   # the media-controls tests call the player over a private bus with gdbus, as another program would
   libglib2.0-bin dbus-daemon
   # the keyring tests run a throwaway GNOME Keyring on a private bus (dbus-run-session); the HTTPS tests

@@ -63,7 +63,6 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QThreadPool>
 
 #include <utility>
@@ -94,10 +93,9 @@ std::optional<QString> chooseCoverPicture(const QString& prompt, const QString& 
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setLabelText(QFileDialog::Accept, prompt);
-    QStringList types;
-    for (const QByteArray& type : QImageReader::supportedMimeTypes())
-        types.append(QString::fromLatin1(type));
-    dialog.setMimeTypeFilters(types);
+    // One filter of every picture a cover can be, as the sidebar's chooser offers: a filter per
+    // format would open on the first in the alphabet (BMP) and hide the PNG and JPEG files.
+    dialog.setNameFilters(CollectionStore::coverPictureFilters());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -212,6 +213,53 @@ QString Trash::topdirOf(const QString& trashDir, uint uid)
     if (info.fileName() == QString::number(uid) && QFileInfo(parent).fileName() == QLatin1String(".Trash"))
         return QFileInfo(parent).path();
     return {};
+}
+
+std::optional<Trash::Place> Trash::placeOf(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    static const QRegularExpression volumeTrash(QStringLiteral("^\\.Trash-\\d+$"));
+    static const QRegularExpression uidName(QStringLiteral("^\\d+$"));
+    const QString home = QDir::cleanPath(homeTrash());
+    for (qsizetype from = 0;;) {
+        const qsizetype at = clean.indexOf(QStringLiteral("/files/"), from);
+        if (at < 0)
+            return std::nullopt;
+        const QString dir = clean.left(at);
+        const QString rest = clean.mid(at + 7);
+        const QString base = NativePath::nameOf(dir);
+        const bool isTrash = dir == home || volumeTrash.match(base).hasMatch()
+                             || (NativePath::nameOf(NativePath::folderOf(dir)) == QLatin1String(".Trash")
+                                 && uidName.match(base).hasMatch());
+        if (isTrash && !rest.isEmpty()) {
+            const QString name = rest.section(QLatin1Char('/'), 0, 0);
+            return Place{dir, name, name == rest};
+        }
+        from = at + 1;
+    }
+}
+
+bool Trash::erase(const QString& trashDir, const QString& name, QString* error)
+{
+    const auto fail = [&](int e) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(name, errorText(e));
+        return false;
+    };
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return fail(EINVAL);
+    const TrashFolder trash = TrashFolder::open(trashDir);
+    const TrashFolder files = trash.child("files");
+    if (!files.isOpen())
+        return fail(trash.isOpen() ? files.error() : trash.error());
+    const QByteArray native = NativePath::encode(name);
+    int e = 0;
+    if (!removeTreeAt(files, native, &e) && e != ENOENT)
+        return fail(e);
+    // The item is gone: its record goes too, so the Trash lists no ghost and restores nothing.
+    if (const TrashFolder info = trash.child("info"); info.isOpen())
+        ::unlinkat(info.fd(), (native + ".trashinfo").constData(), 0);
+    return true;
 }
 
 std::optional<Trash::Target> Trash::targetFor(const QString& path, QString* error)

@@ -81,6 +81,21 @@ public:
     // volume Trash, empty for the home Trash (which stores absolute paths).
     static QString topdirOf(const QString& trashDir, uint uid);
 
+    // Where a path inside a Trash lies: the Trash folder ("…/Trash", "…/.Trash-1000",
+    // "…/.Trash/1000") and the entry of its "files/" that is the path or holds it. None for a path
+    // outside every Trash, and for a Trash's "files/" folder itself. Pure: reads nothing from disk.
+    struct Place {
+        QString trashDir;
+        QString name;
+        bool isEntry = false;   // the path is that entry itself, not something inside it
+    };
+    static std::optional<Place> placeOf(const QString& path);
+
+    // Deletes the entry `name` of the Trash at `trashDir` for good, everything beneath it, and then
+    // its info file, never following a link (nothing of the Trash is read through one). Fails with
+    // the reason when the entry could not be removed; its info file then stays too.
+    static bool erase(const QString& trashDir, const QString& name, QString* error = nullptr);
+
     // Where an item at `path` goes: its trash folder and the top folder its info path is relative
     // to (empty for the home Trash).
     struct Target {

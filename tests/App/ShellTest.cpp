@@ -14,6 +14,8 @@
 #include "Core/Operations/CopyQueue.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
+#include "Core/Stores/CollectionStore.h"
+#include "Views/Components/CollectionCoverModel.h"
 #include "Platform/Defaults.h"
 #include "support/TestSupport.h"
 
@@ -21,7 +23,11 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QUuid>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -150,6 +156,41 @@ TEST(ShellWithServices, StorageFlagSetsTheBrowsersDashboardFlag)
     MenuBarController::resetShared();
     KeyWindowTracker::resetShared();
     LaunchIntent::resetShared();
+}
+
+// The header's cover chooser (the desktop's file dialog the wiring installs) opens on one filter of
+// every picture a cover can be, PNG and JPEG among them, as the sidebar's "Choose Cover…" does: a
+// filter per format opened on "Windows BMP image" and hid the rest. Cancelled, it stores nothing.
+TEST(ShellWithServices, TheCoverChooserOpensOnOneImagesFilter)
+{
+    const ShellServices services = makeShellServices();   // installs the chooser
+    CollectionCoverModel model;
+    model.setCollectionId(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QStringList filters;
+    QString selected;
+    // The dialog runs its own loop: look at it once it shows, then cancel it.
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        look.stop();
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    look.start();
+    QSignalSpy changed(&model, &CollectionCoverModel::coverChanged);
+    model.choose();
+    ASSERT_FALSE(filters.isEmpty()) << "no chooser showed";
+    EXPECT_EQ(filters, CollectionStore::coverPictureFilters());
+    EXPECT_EQ(filters.size(), 1);
+    EXPECT_EQ(selected, filters.first());
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Images ("))) << filters.first().toStdString();
+    for (const char* pattern : {"*.png", "*.jpg", "*.jpeg"})
+        EXPECT_TRUE(filters.first().contains(QLatin1String(pattern))) << pattern;
+    EXPECT_EQ(changed.count(), 0);
 }
 
 TEST(ShellWithServices, UndoAndTheQuitCountComeFromTheOperationQueue)

@@ -275,6 +275,55 @@ TEST(Trash, RemovalAndWalksNeverFollowLinks)
     EXPECT_FALSE(TrashFolder::open(linked).isOpen());
 }
 
+// Deleting an item of a Trash for good takes its record with it, in the home Trash and in a
+// volume's; a link inside goes as a link, and a Trash whose "files" was swapped for a link is
+// refused with everything left as it was.
+TEST(Trash, EraseTakesTheItemAndItsRecordNeverThroughALink)
+{
+    const QString outside = qmtest::makeTempDir(QStringLiteral("outside"));
+    ASSERT_TRUE(qmtest::writeFile(outside + QStringLiteral("/keep.txt"), "precious"));
+    const QString volume = qmtest::makeTempDir(QStringLiteral("volume")) + QStringLiteral("/.Trash-") + uidText();
+    const QString home = Trash::homeTrash();
+    for (const QString& trash : {home, volume}) {
+        SCOPED_TRACE(trash.toStdString());
+        ASSERT_TRUE(qmtest::writeFile(trash + QStringLiteral("/files/folder/a.txt"), "a"));
+        ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                            QFile::encodeName(trash + QStringLiteral("/files/folder/link")).constData()), 0);
+        ASSERT_TRUE(qmtest::writeFile(trash + QStringLiteral("/info/folder.trashinfo"), "[Trash Info]\nPath=/x/folder\n"));
+        ASSERT_TRUE(qmtest::writeFile(trash + QStringLiteral("/files/other.txt"), "o"));
+        ASSERT_TRUE(qmtest::writeFile(trash + QStringLiteral("/info/other.txt.trashinfo"), "[Trash Info]\nPath=/x/other.txt\n"));
+
+        const auto place = Trash::placeOf(trash + QStringLiteral("/files/folder"));
+        ASSERT_TRUE(place.has_value());
+        EXPECT_EQ(place->trashDir, trash);
+        EXPECT_EQ(place->name, QStringLiteral("folder"));
+        EXPECT_TRUE(place->isEntry);
+        const auto inner = Trash::placeOf(trash + QStringLiteral("/files/folder/a.txt"));
+        ASSERT_TRUE(inner.has_value());
+        EXPECT_EQ(inner->name, QStringLiteral("folder"));
+        EXPECT_FALSE(inner->isEntry);
+        EXPECT_FALSE(Trash::placeOf(trash + QStringLiteral("/files")).has_value());
+
+        QString error;
+        EXPECT_TRUE(Trash::erase(place->trashDir, place->name, &error)) << error.toStdString();
+        EXPECT_FALSE(exists(trash + QStringLiteral("/files/folder")));
+        EXPECT_FALSE(exists(trash + QStringLiteral("/info/folder.trashinfo")));
+        EXPECT_TRUE(exists(trash + QStringLiteral("/info/other.txt.trashinfo")));
+        EXPECT_EQ(qmtest::readFile(outside + QStringLiteral("/keep.txt")), "precious");
+    }
+
+    // "files" swapped for a link to a folder holding an item of that name: refused, both kept.
+    const QString swapped = qmtest::makeTempDir(QStringLiteral("swapped")) + QStringLiteral("/.Trash-") + uidText();
+    ASSERT_TRUE(QDir().mkpath(swapped + QStringLiteral("/info")));
+    ASSERT_TRUE(qmtest::writeFile(swapped + QStringLiteral("/info/keep.txt.trashinfo"), "[Trash Info]\nPath=/x/keep.txt\n"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(swapped + QStringLiteral("/files")).constData()), 0);
+    QString error;
+    EXPECT_FALSE(Trash::erase(swapped, QStringLiteral("keep.txt"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(qmtest::readFile(outside + QStringLiteral("/keep.txt")), "precious");
+    EXPECT_TRUE(exists(swapped + QStringLiteral("/info/keep.txt.trashinfo")));
+}
+
 // Interoperability with Debian's trash-cli: each side reads what the other wrote.
 class TrashInterop : public ::testing::Test {
 protected:

@@ -126,7 +126,11 @@ void Browser::moveSelection(int offset, bool extending)
     } else if (lo && hi) {
         target = offset <= 0 ? *lo + offset : *hi + offset;
     } else {
-        target = offset <= 0 ? last : 0;
+        // Nothing selected: a move starts just outside the rows on the side it comes from, below
+        // the last for an upward one and above the first for a downward one. A step of one (Up,
+        // Down) lands on the last or first row; a jump to the end (Home, End) on the far end it
+        // names, never the near one.
+        target = offset <= 0 ? last + 1 + offset : offset - 1;
     }
     target = qBound(0, target, last);
     const FileItem row = m_visibleItems.at(target);

@@ -6,6 +6,7 @@
 #include "Core/FolderView/PermanentDeletion.h"
 #include "Core/Window/WindowPresenter.h"
 #include "Core/Operations/FileOperationQueue.h"
+#include "Core/Operations/StepActions.h"
 #include "Platform/FilePasteboard.h"
 #include "Platform/TerminalLauncher.h"
 #include "Platform/Workspace.h"
@@ -83,6 +84,11 @@ ActionState FileActions::state(FileAction action, const QStringList& paths, cons
     case FileAction::copyPath:
         return ActionState::yes();
     case FileAction::trash:
+        if (none)
+            return nothingChosen;
+        if (std::any_of(paths.begin(), paths.end(), [](const QString& path) { return StepActions::isInTrash(path); }))
+            return ActionState::no(actionText("Items in the Trash can only be deleted permanently."));
+        return ActionState::yes();
     case FileAction::copy:
     case FileAction::cut:
     case FileAction::duplicate:
@@ -199,6 +205,12 @@ void FileActions::copyText(const QString& text)
         m_services.copyText(text);
     else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::clipboard()->setText(text);
+}
+
+bool FileActions::allInTrash(const QStringList& paths)
+{
+    return !paths.isEmpty()
+           && std::all_of(paths.begin(), paths.end(), [](const QString& path) { return StepActions::isInTrash(path); });
 }
 
 void FileActions::trash(const QStringList& paths)

@@ -109,6 +109,9 @@ public:
     void copyText(const QString& text);
 
     // --- the targets
+    // Whether every one of `paths` lies in a Trash folder (the home Trash's or a volume's): there
+    // Move to Trash does not run, and Delete deletes for good after asking.
+    static bool allInTrash(const QStringList& paths);
     // Asks as the settings say (the window's one Trash question), then one trash job.
     void trash(const QStringList& paths);
     // Asks ("You can’t undo this action."), then deletes for good off the main thread.

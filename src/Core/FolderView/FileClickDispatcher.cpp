@@ -314,10 +314,12 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
     case Qt::Key_Delete: {
         const QStringList paths = browser.selectedURLs();
         FileActions& actions = actionsFor(browser);
-        const FileAction action = shift ? FileAction::deleteForGood : FileAction::trash;
+        // In a Trash folder the items are in the Trash already: Delete deletes them for good.
+        const bool forGood = shift || FileActions::allInTrash(paths);
+        const FileAction action = forGood ? FileAction::deleteForGood : FileAction::trash;
         if (!actions.state(action, paths).enabled)
             return false;
-        if (shift)
+        if (forGood)
             actions.deleteForGood(paths);
         else
             actions.trash(paths);

@@ -159,7 +159,11 @@ QList<MenuEntry> FileContextMenu::entries(const FileItem& item) const
     if (item.kind == FileKind::audio && services.reanalyzeBPM)
         out.append(entry(reanalyzeBPM, menuText("Analyse BPM Again")));
     out.append(MenuEntry::divider());
-    MenuEntry t = entry(trash, counted(count, "Move to Trash", "Move %lld Items to Trash"), state(FileAction::trash));
+    // Items in the Trash already are deleted for good (after asking), never trashed again.
+    MenuEntry t = FileActions::allInTrash(chosen)
+        ? entry(deleteForGood, counted(count, "Delete Permanently…", "Delete %lld Items Permanently…"),
+                state(FileAction::deleteForGood))
+        : entry(trash, counted(count, "Move to Trash", "Move %lld Items to Trash"), state(FileAction::trash));
     t.destructive = true;
     out.append(t);
     // A divider never leads, trails or doubles.
@@ -235,6 +239,8 @@ void FileContextMenu::choose(const FileItem& item, const QString& key)
             services.reanalyzeBPM(item);
     } else if (key == QLatin1String(trash)) {
         m_actions.trash(targets(item));
+    } else if (key == QLatin1String(deleteForGood)) {
+        m_actions.deleteForGood(targets(item));
     }
 }
 

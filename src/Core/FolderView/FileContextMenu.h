@@ -67,6 +67,7 @@ public:
     static constexpr const char* copyFilename = "copyPath.filename";
     static constexpr const char* reanalyzeBPM = "reanalyzeBPM";
     static constexpr const char* trash = "trash";
+    static constexpr const char* deleteForGood = "deleteForGood"; // in place of "trash" in a Trash folder
 
     QList<MenuEntry> entries(const FileItem& item) const;
     void choose(const FileItem& item, const QString& key);

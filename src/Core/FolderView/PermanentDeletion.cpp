@@ -1,6 +1,7 @@
 #include "Core/FolderView/PermanentDeletion.h"
 
 #include "Platform/Mailbox.h"
+#include "Platform/Trash.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,13 @@ QStringList PermanentDeletion::remove(const QStringList& paths)
 {
     QStringList failed;
     for (const QString& path : paths) {
+        // An item of a Trash goes with its record there (it says where the item came from), and
+        // nothing of a Trash is deleted through a link.
+        if (const auto place = Trash::placeOf(path); place && place->isEntry) {
+            if (!Trash::erase(place->trashDir, place->name))
+                failed.append(path);
+            continue;
+        }
         const QFileInfo info(path);
         bool ok = false;
         if (info.isSymLink() || !info.isDir())

@@ -1,10 +1,11 @@
 #pragma once
 
-// Shift+Delete: deletes files for good after the user agreed, when no other area offers its own
-// deletion. The question names the item (or counts the items) and says that it cannot be undone.
-// The deletion runs on a pool thread; a folder goes with its contents, and a symbolic link is
-// removed itself, never followed. The paths that could not be deleted come back on the main thread,
-// through a Mailbox, so a requester that has gone away receives nothing.
+// Shift+Delete, and Delete in a Trash folder: deletes files for good after the user agreed, when
+// no other area offers its own deletion. The question names the item (or counts the items) and
+// says that it cannot be undone. The deletion runs on a pool thread; a folder goes with its
+// contents, and a symbolic link is removed itself, never followed. An item of a Trash folder goes
+// with its ".trashinfo" (see Trash::erase). The paths that could not be deleted come back on the
+// main thread, through a Mailbox, so a requester that has gone away receives nothing.
 //
 // Failures: a path that cannot be removed (permissions, gone already) is reported in `failed`;
 // the rest are still deleted.

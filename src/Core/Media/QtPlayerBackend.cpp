@@ -52,9 +52,15 @@ QMediaPlayer* QtPlayerBackend::player()
     // overlay's picture is gone.
     m_idleSink = new QVideoSink(this);
     m_player->setVideoOutput(m_idleSink);
+    // A picture handed over while a song plays waits for the next film (see showPicture()).
     connect(m_player, &QMediaPlayer::videoOutputChanged, this, [this] {
-        if (!m_player->videoOutput())
+        QObject* output = m_player->videoOutput();
+        if (m_hasPicture && !output) {
             m_player->setVideoOutput(m_idleSink);
+        } else if (!m_hasPicture && output) {
+            m_parkedOutput = output == m_idleSink ? nullptr : output;
+            m_player->setVideoOutput(nullptr);
+        }
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { finishSeeks(); });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
@@ -144,6 +150,7 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
     player()->setAudioOutput(hasSoundDevice() ? m_audio : nullptr);
+    showPicture(hasVideo);
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_item != item)
         return;   // a handler above moved on
@@ -154,6 +161,25 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     if (m_wantsPlay) {
         m_player->play();
         m_ticker.start();
+    }
+}
+
+void QtPlayerBackend::showPicture(bool hasPicture)
+{
+    // Qt's player takes a song's cover (an attached picture) for a video stream, and Qt 6.4's FFmpeg
+    // player divides by the frame rate such a picture lacks as it renders it into a sink: a song
+    // plays with no sink at all. The overlay's picture, still up from a film, waits for the next.
+    // (Turning the video track off instead crashes that player inside setSource().)
+    m_hasPicture = hasPicture;
+    if (hasPicture) {
+        QObject* parked = m_parkedOutput.data();
+        m_parkedOutput.clear();
+        if (!m_player->videoOutput())
+            m_player->setVideoOutput(parked ? parked : m_idleSink);
+    } else if (QObject* output = m_player->videoOutput()) {
+        if (output != m_idleSink)
+            m_parkedOutput = output;
+        m_player->setVideoOutput(nullptr);
     }
 }
 

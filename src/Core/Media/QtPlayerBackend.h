@@ -7,12 +7,13 @@
 // errors become the `ended` and `failed` events. With no sound device, a file with sound and no
 // picture fails ("No sound output device is available."). A film keeps playing while its picture
 // is not shown (minimised to the bar): the player draws into a sink of our own until a picture
-// takes over. Qt's player, and with it Qt Multimedia's FFmpeg backend and the libraries it loads
+// takes over. A song plays without any sink, whatever cover (an attached picture) it carries. Qt's player, and with it Qt Multimedia's FFmpeg backend and the libraries it loads
 // (some 17 MiB resident), is made with the first file loaded or picture asked for. Main thread only.
 
 #include "Core/Media/PlayerBackend.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -54,12 +55,17 @@ public:
 private:
     QMediaPlayer* player();   // made on first use
     void checked(int item, const QString& path, bool playable, double duration, bool hasVideo, bool hasAudio);
+    // Gives the player a sink for a film (the picture shown, else our stand-in), and none for a
+    // file without a picture.
+    void showPicture(bool hasPicture);
     void finishSeeks();
     void fail(const QString& why);
 
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_audio = nullptr;
-    QVideoSink* m_idleSink = nullptr;   // takes the frames while no picture is shown
+    QVideoSink* m_idleSink = nullptr;   // takes a film's frames while no picture is shown
+    bool m_hasPicture = true;           // the item is a film (a song's cover is no picture)
+    QPointer<QObject> m_parkedOutput;   // the picture shown, held back while a song plays
     float m_volume = 1.0f;
     bool m_muted = false;
     QTimer m_ticker;

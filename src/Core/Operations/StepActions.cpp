@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QHash>
 #include <QStringList>
-#include <QRegularExpression>
 #include <QUuid>
 
 #include <dirent.h>
@@ -49,35 +48,6 @@ Identity identityOf(const QString& path)
     if (::lstat(NativePath::encode(path).constData(), &st) != 0)
         return {};
     return {true, st.st_dev, st.st_ino};
-}
-
-// The Trash folder ("…/Trash", "…/.Trash-1000", "…/.Trash/1000") and the item's name in its
-// "files" folder, for a path inside a Trash; empty otherwise.
-struct TrashPlace {
-    QString trashDir;
-    QString name;
-};
-
-std::optional<TrashPlace> trashPlaceOf(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    int from = 0;
-    for (;;) {
-        const int at = clean.indexOf(QStringLiteral("/files/"), from);
-        if (at < 0)
-            return std::nullopt;
-        const QString dir = clean.left(at);
-        const QString rest = clean.mid(at + 7);
-        const QString base = NativePath::nameOf(dir);
-        const QString parentName = NativePath::nameOf(NativePath::folderOf(dir));
-        static const QRegularExpression volumeTrash(QStringLiteral("^\\.Trash-\\d+$"));
-        static const QRegularExpression uidName(QStringLiteral("^\\d+$"));
-        const bool isTrash = dir == QDir::cleanPath(Trash::homeTrash()) || volumeTrash.match(base).hasMatch()
-                             || (parentName == QLatin1String(".Trash") && uidName.match(base).hasMatch());
-        if (isTrash && !rest.isEmpty())
-            return TrashPlace{dir, rest.section(QLatin1Char('/'), 0, 0)};
-        from = at + 1;
-    }
 }
 
 StepOutcome failureFor(const FileTransfer::Result& result, const QString& source)
@@ -140,6 +110,11 @@ QString StepActions::folderGoneText(const QString& folder)
     return tr("The folder \u201c%1\u201d is no longer there.").arg(NativePath::display(NativePath::nameOf(folder)));
 }
 
+QString StepActions::inTrashText()
+{
+    return tr("It is in the Trash already. Delete it permanently instead.");
+}
+
 QString StepActions::noLongerEmptyText()
 {
     return tr("It is no longer empty, so it was left where it is.");
@@ -177,7 +152,7 @@ bool StepActions::isStillEmpty(const QString& path)
 
 bool StepActions::isInTrash(const QString& path)
 {
-    return trashPlaceOf(path).has_value();
+    return Trash::placeOf(path).has_value();
 }
 
 bool StepActions::sameLocation(const QString& a, const QString& b)
@@ -204,9 +179,7 @@ StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& ta
         return outcomeOf(result, source);
     }
     // The item is out: its record in the Trash goes too, so the Trash does not list a ghost.
-    if (const auto place = trashPlaceOf(source); place && QDir::cleanPath(source) == place->trashDir
-                                                                                      + QStringLiteral("/files/")
-                                                                                      + place->name) {
+    if (const auto place = Trash::placeOf(source); place && place->isEntry) {
         const QByteArray info = NativePath::encode(place->trashDir + QStringLiteral("/info/") + place->name
                                                   + QStringLiteral(".trashinfo"));
         ::unlink(info.constData());
@@ -216,6 +189,10 @@ StepOutcome StepActions::moveOutOfTrash(const QString& source, const QString& ta
 
 std::optional<QString> StepActions::trashRefusal(const OperationStep& step)
 {
+    // Trashed again, an item would take a second name in the Trash and leave its first record,
+    // the one that says where it came from, without its file.
+    if (isInTrash(step.source))
+        return inTrashText();
     if (step.onlyIfEmpty && !isStillEmpty(step.source))
         return noLongerEmptyText();
     if (step.guard)

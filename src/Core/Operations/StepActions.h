@@ -31,8 +31,8 @@ public:
     // per step, in order; the same outcomes perform() gives one step at a time.
     static QList<StepOutcome> trashRun(const QList<OperationStep>& steps);
 
-    // Why a Trash step's item must stay now: no longer empty when it goes only while empty, or
-    // its guard's reason; none when it may go.
+    // Why a Trash step's item must stay now: in a Trash already, no longer empty when it goes only
+    // while empty, or its guard's reason; none when it may go.
     static std::optional<QString> trashRefusal(const OperationStep& step);
     // Whether the item at `path` (never followed when a link) is empty: a regular file of no bytes,
     // or a folder whose only entries are named ".DS_Store". Anything unreadable is not empty.
@@ -50,6 +50,7 @@ public:
     static QString nowhereText();          // "There is nowhere to put it."
     static QString trashDeniedText();
     static QString folderGoneText(const QString& folder); // "The folder “Project” is no longer there."
+    static QString inTrashText();          // "It is in the Trash already. Delete it permanently instead."
     static QString noLongerEmptyText();    // "It is no longer empty, so it was left where it is."
     // The prefix of the temporary name a case-only rename passes through.
     static QString caseRenamePrefix() { return QStringLiteral(".quillmoor-rename-"); }

@@ -416,6 +416,22 @@ std::optional<QImage> CollectionStore::cover(const QUuid& id)
     return std::nullopt;
 }
 
+QStringList CollectionStore::coverPictureFilters()
+{
+    // The formats a chooser meets most lead; the rest follow as the image readers name them.
+    QStringList patterns;
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const char* common : {"png", "jpg", "jpeg", "webp", "gif", "heic", "tif", "tiff", "bmp"})
+        if (readable.contains(QByteArray(common)))
+            patterns.append(QStringLiteral("*.") + QLatin1String(common));
+    for (const QByteArray& format : readable) {
+        const QString pattern = QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+        if (!patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    return {QCoreApplication::translate("CollectionStore", "Images (%1)").arg(patterns.join(QLatin1Char(' ')))};
+}
+
 void CollectionStore::setCover(const QUuid& id, const QString& path, std::function<void(bool)> done)
 {
     if (indexOf(id) < 0) {

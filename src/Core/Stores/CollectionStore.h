@@ -86,6 +86,9 @@ public:
     // PNG); `done` gets whether it worked. A file that is no loadable picture changes nothing.
     void setCover(const QUuid& id, const QString& path, std::function<void(bool)> done = {});
     void removeCover(const QUuid& id);
+    // The name filters of every cover chooser: one "Images (*.png *.jpg …)" filter of the picture
+    // formats setCover() reads, the common ones first.
+    static QStringList coverPictureFilters();
 
     // Waits until the queued saves and cover work have run (quit, tests, benchmarks).
     void drain();

@@ -374,7 +374,7 @@ Rectangle {
         title: qsTr("Choose")
         acceptLabel: qsTr("Choose")
         fileMode: FileDialog.OpenFile
-        nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff *.svg *.heic *.avif)")]
+        nameFilters: CoverPictureFilters.filters
         onAccepted: sheet.model.adopt(selectedFile)
     }
 }

@@ -71,7 +71,7 @@ SidebarRow {
         FileDialog {
             title: qsTr("Pick an image to use as this collection’s cover.")
             acceptLabel: qsTr("Choose Cover")
-            nameFilters: [qsTr("Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp *.tif *.tiff *.heic)")]
+            nameFilters: CoverPictureFilters.filters
             onAccepted: row.model.setCover(row.collection.id, selectedFile)
         }
     }

@@ -3,6 +3,7 @@
 // The stores of the user's arrangements as QML singletons of the module: `ControlPanel`, `Shelves`,
 // `Collections`, `StorePrompts` (the confirmation on screen, if any), `CoverColours` and
 // `CoverFollow`. Each is the process's one shared instance; QML never owns it. Main thread.
+// `CoverPictureFilters` hands the choosers of a collection's cover their one list of name filters.
 
 #include "Core/Covers/CoverAccent.h"
 #include "Core/Stores/CollectionStore.h"
@@ -82,6 +83,19 @@ struct CoverFollowSingleton {
     QML_SINGLETON
 public:
     static qm::CoverFollow* create(QQmlEngine*, QJSEngine*) { return sharedForQml(qm::CoverFollow::shared()); }
+};
+
+// The name filters of the QML cover choosers (the sidebar's "Choose Cover…", the collection
+// editor's well), the same list the header's chooser shows (CollectionStore::coverPictureFilters).
+// Makes no store.
+class CoverPictureFilters : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QStringList filters READ filters CONSTANT)
+public:
+    using QObject::QObject;
+    static QStringList filters() { return qm::CollectionStore::coverPictureFilters(); }
 };
 
 } // namespace qm::views

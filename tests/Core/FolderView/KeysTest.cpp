@@ -1,7 +1,9 @@
 #include "FolderViewFixture.h"
 
 #include "Core/Browser/Browser.h"
+#include "Core/FolderView/FileContextMenu.h"
 #include "Core/FolderView/PermanentDeletion.h"
+#include "Platform/Trash.h"
 #include "Core/Window/WindowPresenter.h"
 
 #include <QDir>
@@ -69,6 +71,37 @@ TEST_F(Keys, ArrowsMoveAndModifiersPassOn)
     EXPECT_EQ(browser->selected(), ids({"Music"}));
 }
 
+// In a folder just opened nothing is selected: each key still lands where it names (Home on the
+// first row, never the last), as Up and Down land on the last and the first. The rows are Music,
+// A, B, C, D, E.
+TEST_F(Keys, TheFirstKeyInAFreshFolderLandsWhereItSays)
+{
+    const struct {
+        const char* title;
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* selected;
+        int pageRows = 1;
+    } cases[] = {
+        {"Home: the first", Qt::Key_Home, Qt::NoModifier, "Music"},
+        {"End: the last", Qt::Key_End, Qt::NoModifier, "E"},
+        {"Up: the last", Qt::Key_Up, Qt::NoModifier, "E"},
+        {"Down: the first", Qt::Key_Down, Qt::NoModifier, "Music"},
+        {"Page Up: a page above the end", Qt::Key_PageUp, Qt::NoModifier, "C", 3},
+        {"Page Down: a page below the start", Qt::Key_PageDown, Qt::NoModifier, "B", 3},
+        {"Page Down of more than the rows: the last", Qt::Key_PageDown, Qt::NoModifier, "E", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        browser->setSelected({});
+        browser->setSelection(std::nullopt);
+        router->release();
+        EXPECT_TRUE(key(c.key, c.mods, {}, c.pageRows));
+        EXPECT_EQ(browser->selected(), ids({c.selected}));
+        EXPECT_EQ(browser->scrollTarget().value_or(QString()), id(c.selected));
+    }
+}
+
 TEST_F(Keys, FileManagerHabits)
 {
     QStringList asked;
@@ -108,6 +141,51 @@ TEST_F(Keys, FileManagerHabits)
     EXPECT_FALSE(key(Qt::Key_Delete));
     services.editPath = nullptr;
     EXPECT_FALSE(key(Qt::Key_L, Qt::ControlModifier));
+}
+
+// In a Trash folder the items are in the Trash already: Move to Trash does not run and its row
+// entry gives way to "Delete Permanently…", and Delete asks, then deletes the item for good with
+// its record there (nothing gets a second name in the Trash).
+TEST_F(Keys, DeleteInATrashFolderDeletesForGoodWithTheRecord)
+{
+    QStringList asked;
+    std::function<void()> answer;
+    services.confirm = [&](const qm::Confirmation& question, std::function<void()> accepted) {
+        asked << question.title;
+        answer = std::move(accepted);
+    };
+    settings.values.confirmTrash = true;
+    settings.values.trashWarnMB = 0;
+    const QString home = qmtest::makeTempDir(QStringLiteral("home"));
+    for (const char* name : {"notes.txt", "plan.txt"})
+        ASSERT_TRUE(qmtest::writeFile(home + QLatin1Char('/') + QLatin1String(name), name));
+    const auto notes = qm::Trash::moveToTrash(home + QStringLiteral("/notes.txt"));
+    const auto plan = qm::Trash::moveToTrash(home + QStringLiteral("/plan.txt"));
+    ASSERT_TRUE(notes && plan);
+    const QString files = QFileInfo(notes->trashedPath).path();
+    browser->navigate(files);
+    ASSERT_TRUE(browsertest::settle(*browser));
+    ASSERT_EQ(browser->visibleItems().size(), 2);
+    const qm::FileItem item = *browser->itemFor(notes->trashedPath);
+    browser->select(item, false, false);
+
+    EXPECT_FALSE(actions->state(qm::FileAction::trash, {notes->trashedPath}).enabled);
+    QStringList menuKeys;
+    for (const qm::MenuEntry& e : qm::FileContextMenu(*actions).entries(item))
+        menuKeys << e.key;
+    EXPECT_FALSE(menuKeys.contains(QLatin1String(qm::FileContextMenu::trash)));
+    EXPECT_TRUE(menuKeys.contains(QLatin1String(qm::FileContextMenu::deleteForGood)));
+
+    EXPECT_TRUE(key(Qt::Key_Delete));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Delete “notes.txt” permanently?")});
+    EXPECT_FALSE(qm::WindowPresenter::of(*browser).hasPendingTrash()) << "no Move to Trash question";
+    ASSERT_TRUE(answer);
+    answer();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(notes->trashedPath); }));
+    EXPECT_FALSE(QFileInfo::exists(notes->infoPath)) << "the record goes with its item";
+    EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"plan.txt"})
+        << "nothing was trashed again";
+    EXPECT_TRUE(QFileInfo::exists(plan->infoPath));
 }
 
 TEST_F(Keys, NavigationKeys)

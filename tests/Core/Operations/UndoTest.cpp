@@ -67,6 +67,41 @@ TEST(QueueUndo, TrashThenUndoThenRedo)
     EXPECT_FALSE(f.queue->redoable().has_value());
 }
 
+// An item in a Trash folder is never trashed again: it would take a second name there and leave
+// its first record (where it came from) without its file. Taken out of the Trash by a move (a drag
+// out of the Trash folder), it lands as any moved item does and its record goes.
+TEST(QueueUndo, AnItemInTheTrashIsNotTrashedAgainAndMovesOutWithoutItsRecord)
+{
+    QueueFixture f;
+    ASSERT_TRUE(qmtest::writeFile(f.path("docs/name.txt"), "kept"));
+    ASSERT_TRUE(qmtest::writeFile(f.path("docs/other.txt"), "other"));
+    const auto first = Trash::moveToTrash(f.path("docs/name.txt"));
+    const auto second = Trash::moveToTrash(f.path("docs/other.txt"));
+    ASSERT_TRUE(first && second);
+    const QString files = QFileInfo(first->trashedPath).path();
+    const QStringList before = QueueFixture::names(files);
+
+    const auto id = f.queue->submit(FileOperationKind::trash, {first->trashedPath});
+    ASSERT_TRUE(f.finish(id));
+    ASSERT_EQ(f.job(id)->failures.size(), 1);
+    EXPECT_TRUE(f.job(id)->failures.first().contains(StepActions::inTrashText())) << f.job(id)->failures.first().toStdString();
+    EXPECT_TRUE(f.job(id)->landed.isEmpty());
+    EXPECT_EQ(QueueFixture::names(files), before) << "no second name in the Trash";
+    EXPECT_EQ(QueueFixture::read(first->trashedPath), "kept");
+    const auto record = Trash::readInfo(QFileInfo(files).path(), QFileInfo(first->trashedPath).fileName());
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->path, f.path("docs/name.txt"));
+
+    QDir().mkpath(f.path("out"));
+    const auto moved = f.queue->submit(FileOperationKind::move, {second->trashedPath}, f.path("out"));
+    ASSERT_TRUE(f.finish(moved));
+    EXPECT_TRUE(f.job(moved)->failures.isEmpty()) << f.job(moved)->failures.join('\n').toStdString();
+    EXPECT_EQ(QueueFixture::read(f.path("out/other.txt")), "other");
+    EXPECT_FALSE(QueueFixture::exists(second->trashedPath));
+    EXPECT_FALSE(QueueFixture::exists(second->infoPath)) << "the record goes with its item";
+    EXPECT_TRUE(QueueFixture::exists(first->infoPath));
+}
+
 TEST(QueueUndo, CopyUndoneGoesToTheTrashAndRedoBringsTheSameCopyBack)
 {
     QueueFixture f;

@@ -65,7 +65,7 @@ bool writeVideo(const QString& path, int w, int h, int seconds, QColor early, QC
     return writers && writers->video(path, w, h, seconds, early, later);
 }
 
-bool writeMp3(const QString& path, const QByteArray& cover)
+bool writeMp3(const QString& path, const QByteArray& cover, int frames)
 {
     QByteArray tag;
     if (!cover.isEmpty()) {
@@ -84,7 +84,7 @@ bool writeMp3(const QString& path, const QByteArray& cover)
     // MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame; zero side information
     // and main data decode as silence.
     QByteArray audio;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < frames; ++i)
         audio.append(QByteArray("\xff\xfb\x90\x64", 4)).append(QByteArray(413, '\0'));
     return writeFile(path, tag + audio);
 }

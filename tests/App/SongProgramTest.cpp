@@ -1,0 +1,150 @@
+// A song as a person's machine plays it: through a sound device. The program starts as
+// `quillmoor --play "Red Sun.mp3"` on a song that carries its cover art (an attached JPEG picture),
+// with a PulseAudio server of the test's own whose only sink is a null sink; the song plays to its
+// end and rests at 0, and the program is still there. Qt's player once rendered such a cover as a
+// video stream without a frame rate and died of a division by zero in its render thread.
+//
+// The server lives in a runtime folder of the test's own (no machine's sound server answers), dies
+// with the test process, and is ended when the test ends. Where PulseAudio cannot start, the test
+// is skipped and says why.
+
+#include "ProgramWindow.h"
+
+#include "../Core/Thumbnails/MediaFixtures.h"
+#include "Core/Media/PlayerEngine.h"
+#include "Core/Media/QtPlayerBackend.h"
+#include "Core/Operations/FileOperationQueue.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QVideoSink>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+using namespace qm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A PulseAudio server with one null sink, private to the test: its socket, runtime and state
+// folders are the test's own. Main thread.
+class NullSinkServer {
+public:
+    static constexpr const char* sinkName = "quillmoor_null";
+
+    ~NullSinkServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000))
+                m_server.kill();
+            m_server.waitForFinished(10000);
+        }
+    }
+
+    // Starts the server and points this process's sound clients at it; false with the reason when
+    // it cannot start.
+    bool start(QString* why)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+        if (program.isEmpty()) {
+            *why = QStringLiteral("pulseaudio is not installed");
+            return false;
+        }
+        const QString runtime = qmtest::makeTempDir(QStringLiteral("pulse"));
+        const QString socket = runtime + QStringLiteral("/native");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), runtime + QStringLiteral("/pulse"));
+        env.insert(QStringLiteral("PULSE_STATE_PATH"), runtime + QStringLiteral("/state"));
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_server.setProcessEnvironment(env);
+        m_server.setProgram(program);
+        // Not a system-wide server even as root; no default script, so no device of the machine's;
+        // gone by itself a while after its last client, should the test die before ending it.
+        m_server.setArguments({
+            QStringLiteral("--system=no"), QStringLiteral("--daemonize=no"), QStringLiteral("-n"),
+            QStringLiteral("--exit-idle-time=30"), QStringLiteral("--use-pid-file=no"),
+            QStringLiteral("--disable-shm=yes"), QStringLiteral("--log-target=stderr"),
+            QStringLiteral("--load=module-null-sink sink_name=%1").arg(QLatin1String(sinkName)),
+            QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket),
+        });
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_server.start();
+        if (!m_server.waitForStarted(20000)) {
+            *why = QStringLiteral("pulseaudio did not start: ") + m_server.errorString();
+            return false;
+        }
+        if (!qmtest::waitUntil([&] { return QFileInfo::exists(socket) || m_server.state() == QProcess::NotRunning; }, 30s)
+            || !QFileInfo::exists(socket)) {
+            *why = QStringLiteral("pulseaudio gave no socket: ")
+                   + QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed().right(400);
+            return false;
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtime + QStringLiteral("/pulse")));
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+        return true;
+    }
+
+private:
+    QProcess m_server;
+};
+
+class SongProgram : public qmtest::ProgramWindow {
+protected:
+    NullSinkServer sound;   // made first, gone last: the program's player leaves it before it ends
+};
+
+} // namespace
+
+TEST_F(SongProgram, ASongWithCoverArtPlaysThroughASoundDeviceToItsEnd)
+{
+    QString why;
+    if (!sound.start(&why))
+        GTEST_SKIP() << "PulseAudio cannot start here: " << why.toStdString();
+    QtPlayerBackend::chooseMediaBackend();   // as main does before Qt Multimedia loads
+    ASSERT_TRUE(QtPlayerBackend::hasSoundDevice()) << "the null sink is no sound device to Qt";
+    ASSERT_EQ(QMediaDevices::defaultAudioOutput().id(), QByteArray(NullSinkServer::sinkName));
+
+    folder = QDir::homePath() + QStringLiteral("/Music");
+    const QString song = folder + QStringLiteral("/Red Sun.mp3");
+    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(320, 320, QColor(200, 40, 30)), 115));   // 3 s
+
+    AppSettings::shared().setHasCompletedFirstLaunch(true);
+    AppSettings::shared().setOpenDashboardOnLaunch(false);
+    delegate = std::make_unique<AppDelegate>(wireApplication());   // as main wires the program
+    delegate->exitEventLoop = [] {};
+    ASSERT_TRUE(delegate->launch({QStringLiteral("quillmoor"), QStringLiteral("--play"), QStringLiteral("Red Sun.mp3")}, folder));
+    window = delegate->mainWindow();
+    ASSERT_NE(window, nullptr);
+
+    PlayerEngine& engine = PlayerEngine::shared();
+    const auto notice = [] { return FileOperationQueue::shared().notice(); };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return engine.clock().currentTime() > 0.5 || notice(); }, 60s))
+        << "the song never started";
+    ASSERT_FALSE(notice().has_value()) << notice()->body().toStdString();
+    ASSERT_TRUE(engine.current().has_value());
+    EXPECT_EQ(engine.current()->path, song);
+    EXPECT_FALSE(engine.showVideo()) << "a song's cover is no film";
+    auto* player = qobject_cast<QMediaPlayer*>(engine.videoSource());
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->audioOutput(), nullptr) << "the song plays without its sound";
+    EXPECT_EQ(player->audioOutput()->device().id(), QByteArray(NullSinkServer::sinkName));
+    EXPECT_EQ(player->videoOutput(), nullptr) << "the cover is rendered as a film";
+    // The video card's picture, still up from a film played before, waits for the next film.
+    QVideoSink picture;
+    player->setVideoOutput(&picture);
+    EXPECT_EQ(player->videoOutput(), nullptr);
+
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !engine.isPlaying(); }, 60s)) << "the song never ended";
+    EXPECT_NEAR(engine.clock().duration(), 3.0, 0.2);
+    EXPECT_EQ(engine.clock().currentTime(), 0.0);
+    EXPECT_FALSE(notice().has_value());
+}
