@@ -129,6 +129,7 @@ TEST_F(OnboardingProgram, ReturnAlonePassesEveryPageAlsoAfterAMouseClick)
             from = 1;
         }
         for (int page = from; page < 4; ++page) {
+            SCOPED_TRACE(page);
             if (page == 3) {
                 EXPECT_EQ(next->property("title").toString(), QStringLiteral("Continue without account"));
             }

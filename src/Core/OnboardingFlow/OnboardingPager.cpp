@@ -76,8 +76,6 @@ OnboardingPager::KeyAnswer OnboardingPager::key(const Key& k)
     case Qt::Key_Enter:
         if (k.focusTakesActivation)
             return KeyAnswer::activateFocus;
-        if (k.step == k.accountPage && k.accountFields)
-            return KeyAnswer::pass;
         return KeyAnswer::forward;
     default:
         return KeyAnswer::pass;

@@ -44,14 +44,6 @@ void OnboardingInput::setActive(bool active)
     Q_EMIT changed();
 }
 
-void OnboardingInput::setAccountFields(bool fields)
-{
-    if (m_accountFields == fields)
-        return;
-    m_accountFields = fields;
-    Q_EMIT changed();
-}
-
 void OnboardingInput::updateFilter()
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -141,10 +133,8 @@ bool OnboardingInput::key(QEvent* event)
     in.modifiers = k->modifiers();
     in.step = m_flow.stepIndex();
     in.lastPage = OnboardingFlow::kStepCount - 1;
-    in.accountPage = int(OnboardingFlow::Step::account);
     in.textFocus = isTextField(focus);
     in.focusTakesActivation = takesActivation(focus);
-    in.accountFields = m_accountFields;
     in.menuOpen = inPopup(focus);
     const OnboardingPager::KeyAnswer answer = OnboardingPager::key(in);
     if (answer == OnboardingPager::KeyAnswer::pass)

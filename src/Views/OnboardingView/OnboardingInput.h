@@ -8,8 +8,7 @@
 // a text field, the window). Forward turns are reported (`forward`) so the view plays its press;
 // back turns go to the flow here. Return on a focused button presses it as a click would (its own
 // `activate()` where it has one, else its toggle and `clicked`). While a menu (or any popup) holds
-// the focus every key is its own. `accountFields` says whether the account page shows its address
-// or code fields, which keep Return. Events of other windows are never touched.
+// the focus every key is its own. Events of other windows are never touched.
 //
 // GUI thread. Nothing fails: without a view, a window or an engine it filters nothing.
 
@@ -29,7 +28,6 @@ class OnboardingInput : public QObject {
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY changed)
     Q_PROPERTY(qm::StageEngine* engine READ engine WRITE setEngine NOTIFY changed)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY changed)
-    Q_PROPERTY(bool accountFields READ accountFields WRITE setAccountFields NOTIFY changed)
 
 public:
     explicit OnboardingInput(QObject* parent = nullptr);
@@ -43,8 +41,6 @@ public:
     void setEngine(StageEngine* engine);
     bool active() const { return m_active; }
     void setActive(bool active);
-    bool accountFields() const { return m_accountFields; }
-    void setAccountFields(bool fields);
 
     // Whether the focused item presses itself on Space and Return: a button, or an item that says so
     // with a `takesActivation` property (the accent swatches).
@@ -72,7 +68,6 @@ private:
     QPointer<QQuickItem> m_view;
     QPointer<StageEngine> m_engine;
     bool m_active = false;
-    bool m_accountFields = true;
     bool m_installed = false;
 };
 

@@ -48,8 +48,6 @@ Item {
         view: view
         engine: stage.engine
         active: view.visible
-        // Return stays with the address and code fields; without them it continues.
-        accountFields: accountPage.form === AccountPageModel.EmailAndCode || accountPage.form === AccountPageModel.CodeSent
         onForward: view.forwardPress()
     }
 
