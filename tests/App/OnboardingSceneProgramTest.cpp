@@ -162,7 +162,9 @@ TEST_F(OnboardingSceneProgram, MotionOffStillsTheVideoAndTheStagedDashboard)
     AppSettings::shared().setAccent(AccentChoice::purple);
     ASSERT_NO_FATAL_FAILURE(start(false));
     ASSERT_TRUE(qmtest::waitUntil([&] { return shown("onboardingView") != nullptr; }, 30s));
-    auto* silk = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("silkBackdrop"));
+    QQuickItem* backdrop = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (backdrop = shown("stageBackdrop")) != nullptr; }, 30s));
+    auto* silk = backdrop->property("silk").value<QQuickItem*>();
     ASSERT_TRUE(silk);
     EXPECT_FALSE(silk->isVisible());
     EXPECT_FALSE(silk->property("playing").toBool());
