@@ -145,3 +145,36 @@ TEST_F(OnboardingProgram, ReturnAlonePassesEveryPageAlsoAfterAMouseClick)
         quit();
     }
 }
+
+// While a menu of the window's menu bar is open, the keys are the menu's: Down moves in it and
+// Escape closes it; neither turns a page nor ends the introduction.
+TEST_F(OnboardingProgram, AnOpenMenuKeepsTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shown("onboardingView") != nullptr; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 1));
+    auto* bar = window->property("menuBar").value<QQuickItem*>();
+    ASSERT_TRUE(bar);
+    QQuickItem* title = nullptr;
+    QObject* menu = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, 0)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "menuAt", Q_RETURN_ARG(QObject*, menu), Q_ARG(int, 0)));
+    ASSERT_TRUE(title && menu);
+    const QPointF centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
+    for (const QQuickItem* i = window->activeFocusItem(); i; i = i->parentItem())
+        std::fprintf(stderr, "focus chain: %s parent %s\n", i->metaObject()->className(),
+                     i->parent() ? i->parent()->metaObject()->className() : "-");
+
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(step(), 1) << "Down turned a page under the menu";
+    EXPECT_TRUE(menu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !menu->property("opened").toBool(); }, 20s));
+    EXPECT_EQ(step(), 1) << "Escape turned a page under the menu";
+    EXPECT_FALSE(AppSettings::shared().hasCompletedFirstLaunch());
+    // Closed, the keys are the introduction's again.
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Down, 2));
+}
