@@ -156,16 +156,13 @@ TEST_F(OnboardingProgram, AnOpenMenuKeepsTheKeys)
     auto* bar = window->property("menuBar").value<QQuickItem*>();
     ASSERT_TRUE(bar);
     QQuickItem* title = nullptr;
-    QObject* menu = nullptr;
     ASSERT_TRUE(QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, 0)));
-    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "menuAt", Q_RETURN_ARG(QObject*, menu), Q_ARG(int, 0)));
-    ASSERT_TRUE(title && menu);
+    ASSERT_TRUE(title);
+    auto* menu = title->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
     const QPointF centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     ASSERT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
-    for (const QQuickItem* i = window->activeFocusItem(); i; i = i->parentItem())
-        std::fprintf(stderr, "focus chain: %s parent %s\n", i->metaObject()->className(),
-                     i->parent() ? i->parent()->metaObject()->className() : "-");
 
     QTest::keyClick(window, Qt::Key_Down);
     QTest::keyClick(window, Qt::Key_Down);

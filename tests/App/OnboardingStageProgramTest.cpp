@@ -101,6 +101,10 @@ TEST_F(OnboardingStageProgram, AtRestEveryPageShowsItsText)
             return onboardingInkIn(shot, headings[0], 90) > 200;
         }, 30s)) << "the heading is not drawn at rest: " << onboardingInkIn(shot, headings[0], 90) << " lit pixels";
         EXPECT_EQ(shot.width(), qRound(window->width() * window->devicePixelRatio()));
+        // The welcome page's hero window, which runs on below its page, is gone from under the
+        // privacy page's heading.
+        if (page == 1)
+            EXPECT_FALSE(shown("heroPicture")) << "the hero window lies under the privacy page";
         if (page == OnboardingFlow::kStepCount - 1) {
             QQuickItem* done = shown("onboardingDone");
             ASSERT_TRUE(done);
