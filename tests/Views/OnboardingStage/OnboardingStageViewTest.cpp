@@ -244,4 +244,12 @@ TEST(OnboardingStageView, TicksOnlyWhileMoving)
     EXPECT_GT(moved, 2);
     ASSERT_TRUE(frames(5));
     EXPECT_EQ(engine->ticks(), moved) << "at rest again";
+
+    // With motion off a new page is there at once: the engine never wakes for it, so no frame
+    // shows the old page.
+    stage->setProperty("motion", false);
+    stage->setProperty("step", 0);
+    EXPECT_EQ(engine->pos(), 0.0);
+    EXPECT_FALSE(engine->awake());
+    EXPECT_EQ(engine->ticks(), moved);
 }
