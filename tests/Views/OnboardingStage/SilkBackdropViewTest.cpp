@@ -127,7 +127,7 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 // gallery closes them. Whatever decodes the clip on another thread must never reach what was dropped.
 TEST(SilkBackdrop, MadeAndDroppedOverAndOverNeverCrashes)
 {
-    const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
+    const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: true;"
                                 " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }";
     qmtest::QmlWindow w;
     ASSERT_TRUE(w.open("Loader { objectName: \"holder\"; anchors.fill: parent; active: false; sourceComponent: "
