@@ -105,3 +105,74 @@ TEST_F(OnboardingProgram, KeysWalkTheIntroductionAndTheLastPageEndsTheFirstRun)
     EXPECT_TRUE(qmtest::waitUntil([&] { return b.selection() != before; }, 20s));
     quit();
 }
+
+// Return alone walks the whole introduction: it presses the next button on every page, on the
+// account page too when it holds no address and code fields (accounts unavailable here: the button
+// reads "Continue without account"), and on the last page its "Start using Quillmoor".
+// After a mouse click on Next, which leaves the keys on that button, Return presses the focused button
+// on every page in the same way, to the end.
+TEST_F(OnboardingProgram, ReturnAlonePassesEveryPageAlsoAfterAMouseClick)
+{
+    for (const bool clickFirst : {false, true}) {
+        SCOPED_TRACE(clickFirst ? "after a click on Next" : "Return alone");
+        AppSettings::shared().setHasCompletedFirstLaunch(false);
+        OnboardingFlow::shared().land(OnboardingFlow::Step::welcome);
+        ASSERT_NO_FATAL_FAILURE(start(false));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return shown("onboardingView") != nullptr; }, 30s));
+        QQuickItem* next = shown("onboardingNext");
+        ASSERT_TRUE(next);
+        int from = 0;
+        if (clickFirst) {
+            const QPointF centre = next->mapToScene(QPointF(next->width() / 2, next->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            ASSERT_TRUE(qmtest::waitUntil([&] { return step() == 1; }, 20s));
+            EXPECT_TRUE(next->hasActiveFocus()) << "the click leaves the keys on Next";
+            from = 1;
+        }
+        for (int page = from; page < 4; ++page) {
+            SCOPED_TRACE(page);
+            if (page == 3) {
+                EXPECT_EQ(next->property("title").toString(), QStringLiteral("Continue without account"));
+            }
+            ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Return, page + 1));
+        }
+        // A press within the page's beat of the last change is refused: Return again until it ends.
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            if (!AppSettings::shared().hasCompletedFirstLaunch())
+                QTest::keyClick(window, Qt::Key_Return);
+            return AppSettings::shared().hasCompletedFirstLaunch();
+        }, 20s));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingView"); }, 20s));
+        quit();
+    }
+}
+
+// While a menu of the window's menu bar is open, the keys are the menu's: Down moves in it and
+// Escape closes it; neither turns a page nor ends the introduction.
+TEST_F(OnboardingProgram, AnOpenMenuKeepsTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shown("onboardingView") != nullptr; }, 30s));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 1));
+    auto* bar = window->property("menuBar").value<QQuickItem*>();
+    ASSERT_TRUE(bar);
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, 0)));
+    ASSERT_TRUE(title);
+    auto* menu = title->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    const QPointF centre = title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
+
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(step(), 1) << "Down turned a page under the menu";
+    EXPECT_TRUE(menu->property("opened").toBool());
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !menu->property("opened").toBool(); }, 20s));
+    EXPECT_EQ(step(), 1) << "Escape turned a page under the menu";
+    EXPECT_FALSE(AppSettings::shared().hasCompletedFirstLaunch());
+    // Closed, the keys are the introduction's again.
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Down, 2));
+}

@@ -152,3 +152,35 @@ TEST_F(OnboardingSceneProgram, TheAccentPageStagesTheDashboardWhileItIsNear)
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
 }
+
+// With animations off the stage stands still at rest: the silk video is neither shown nor playing
+// (the still gradient stands in for it) and the staged dashboard draws its picture without a running
+// timeline; an accent chosen there still fades into the scene, and the timeline stops again after.
+TEST_F(OnboardingSceneProgram, MotionOffStillsTheVideoAndTheStagedDashboard)
+{
+    AppSettings::shared().setAnimationsEnabled(false);
+    AppSettings::shared().setAccent(AccentChoice::purple);
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shown("onboardingView") != nullptr; }, 30s));
+    QQuickItem* backdrop = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (backdrop = shown("stageBackdrop")) != nullptr; }, 30s));
+    auto* silk = backdrop->property("silk").value<QQuickItem*>();
+    ASSERT_TRUE(silk);
+    EXPECT_FALSE(silk->isVisible());
+    EXPECT_FALSE(silk->property("playing").toBool());
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 1));
+    ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 2));
+
+    QQuickItem* scene = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (scene = shown("dashboardSceneItem")) != nullptr; }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return scene->property("frames").toInt() >= 1; }, 30s));
+    EXPECT_FALSE(scene->property("ticking").toBool());
+    EXPECT_FALSE(silk->property("playing").toBool());
+
+    const int before = scene->property("frames").toInt();
+    AppSettings::shared().setAccent(AccentChoice::green);
+    EXPECT_TRUE(scene->property("ticking").toBool()) << "the new accent fades in";
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !scene->property("ticking").toBool(); }, 30s));
+    EXPECT_GT(scene->property("frames").toInt(), before + 1);
+    AppSettings::shared().setAnimationsEnabled(true);
+}

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QQuickItem>
 #include <QTest>
 
@@ -53,7 +54,90 @@ int onboardingInkIn(const QImage& shot, QQuickItem* item, int floor)
     return ink;
 }
 
+// The headings (visible) that lie in the window: those of the page at rest.
+QList<QQuickItem*> onboardingHeadingsInView(QQuickItem* root, const QSizeF& window)
+{
+    QList<QQuickItem*> out;
+    qmtest::findShownWhere(root, [&](QQuickItem* i) {
+        if (i->objectName() == QLatin1String("onboardingHeading")) {
+            const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+            if (r.top() >= 0 && r.bottom() <= window.height())
+                out.append(i);
+        }
+        return false;
+    });
+    return out;
+}
+
 } // namespace
+
+// Every page at rest shows its heading in the window's picture, whatever the screen's scale (the
+// stage draws its pages once into a layer at rest, which must take the window's pixel ratio), and
+// the last page its button. With QM_SHOTS_DIR set, each page is grabbed into it.
+TEST_F(OnboardingStageProgram, AtRestEveryPageShowsItsText)
+{
+    AppSettings::shared().setHasCompletedProductTour(true);
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    QQuickItem* stage = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (stage = shown("onboardingStage")) != nullptr; }, 30s));
+    auto* engine = stage->property("engine").value<QObject*>();
+    ASSERT_TRUE(engine);
+    const QString scale = QStringLiteral("%1x").arg(window->devicePixelRatio());
+    for (int page = 0; page < OnboardingFlow::kStepCount; ++page) {
+        SCOPED_TRACE(page);
+        OnboardingFlow::shared().landOn(page);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            return !engine->property("awake").toBool() && engine->property("pos").toDouble() == page;
+        }, 30s));
+        QList<QQuickItem*> headings;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            headings = onboardingHeadingsInView(window->contentItem(), window->size());
+            return headings.size() == 1 && headings[0]->property("shown").toBool();
+        }, 30s));
+        QImage shot;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            shot = window->grabWindow();   // the window's pixels, though its ratio may read 1
+            shot.setDevicePixelRatio(double(shot.width()) / window->width());
+            return onboardingInkIn(shot, headings[0], 90) > 200;
+        }, 30s)) << "the heading is not drawn at rest: " << onboardingInkIn(shot, headings[0], 90) << " lit pixels";
+        EXPECT_EQ(shot.width(), qRound(window->width() * window->devicePixelRatio()));
+        // The welcome page's hero window, which runs on below its page, is gone from under the
+        // privacy page's heading.
+        if (page == 1)
+            EXPECT_FALSE(shown("heroPicture")) << "the hero window lies under the privacy page";
+        if (page == OnboardingFlow::kStepCount - 1) {
+            QQuickItem* done = shown("onboardingDone");
+            ASSERT_TRUE(done);
+            EXPECT_GT(onboardingInkIn(shot, done, 90), 200) << "the button is not drawn at rest";
+        }
+        if (const QString dir = qEnvironmentVariable("QM_SHOTS_DIR"); !dir.isEmpty())
+            shot.save(QStringLiteral("%1/onboarding-page%2-%3.png").arg(dir).arg(page).arg(scale));
+    }
+}
+
+// The same on a screen at twice the pixels (QT_SCALE_FACTOR=2, as on a 2560 x 1600 screen), in a
+// process of its own: the scale is the process's from its start.
+TEST(OnboardingStageProgramParent, AtRestEveryPageShowsItsTextAtScaleTwo)
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
+        GTEST_SKIP() << "the child run";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=OnboardingStageProgram.AtRestEveryPageShowsItsText")});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray output;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        output += child.readAll();
+        return child.state() == QProcess::NotRunning;
+    }, 240s)) << output.toStdString();
+    output += child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
 
 TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
 {

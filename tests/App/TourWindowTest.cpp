@@ -269,6 +269,30 @@ TEST_F(TourWindow, ThePlaceChangingUnderItLeavesTheKeysWithTheTour)
     ASSERT_TRUE(showsStop(1)) << state();
 }
 
+// A menu of the window's menu bar opened over the tour keeps Escape: it closes the menu, and the
+// tour goes on; the next Escape ends the tour.
+TEST_F(TourWindow, AnOpenMenuKeepsEscapeFromTheTour)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(showTour());
+    ASSERT_TRUE(showsStop(0)) << state();
+    auto* bar = window->property("menuBar").value<QQuickItem*>();
+    ASSERT_TRUE(bar);
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, 0)));
+    ASSERT_TRUE(title);
+    auto* menu = title->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    // Opened as the menu bar's titles open it, no item current yet.
+    ASSERT_TRUE(QMetaObject::invokeMethod(window, "openMenu", Q_ARG(QVariant, 0)));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !menu->property("opened").toBool(); }, 20s));
+    EXPECT_TRUE(ProductTourFlow::shared().isActive()) << "Escape in the menu ended the tour";
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(qmtest::waitUntil([] { return !ProductTourFlow::shared().isActive(); }, 20s));
+}
+
 // When the tour ends the keyboard is the rows' again: Down selects, as before the tour.
 TEST_F(TourWindow, TheRowsHaveTheKeysWhenItEnds)
 {

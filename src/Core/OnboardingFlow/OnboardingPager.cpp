@@ -55,7 +55,7 @@ OnboardingPager::KeyAnswer OnboardingPager::key(const Key& k)
 {
     if (k.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return KeyAnswer::pass;
-    if (k.textFocus)
+    if (k.textFocus || k.menuOpen)
         return KeyAnswer::pass;
     switch (k.key) {
     case Qt::Key_Space:
@@ -76,8 +76,6 @@ OnboardingPager::KeyAnswer OnboardingPager::key(const Key& k)
     case Qt::Key_Enter:
         if (k.focusTakesActivation)
             return KeyAnswer::activateFocus;
-        if (k.step == k.accountPage)
-            return KeyAnswer::pass;
         return KeyAnswer::forward;
     default:
         return KeyAnswer::pass;

@@ -15,8 +15,9 @@
 // Keys: Ctrl, Alt or Meta held, or a text field holding the focus, leave every key alone. A focused
 // button or swatch takes Space and Return itself (Return presses it). Otherwise Space, Page Down, Right and Down page
 // forward (not on the last page, whose own button ends the introduction), Page Up, Left and Up page
-// back (not on the first), Escape steps back, and Return presses the next button (not on the
-// account page, whose fields keep it).
+// back (not on the first), Escape steps back, and Return presses the next button, on the account page
+// too ("Continue without account"), whose address and code fields keep it while they hold the focus.
+// An open menu keeps every key.
 //
 // Pure; times are seconds on the caller's monotonic clock. Never fails.
 
@@ -58,9 +59,9 @@ public:
         Qt::KeyboardModifiers modifiers;
         int step = 0;
         int lastPage = 4;
-        int accountPage = 3;            // where Return stays with the page
         bool textFocus = false;         // a text field holds the focus
         bool focusTakesActivation = false;   // a button or swatch holds the focus
+        bool menuOpen = false;          // an open menu holds the focus
     };
     static KeyAnswer key(const Key& key);
 };

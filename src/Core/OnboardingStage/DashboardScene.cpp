@@ -282,6 +282,7 @@ DashboardSceneFrame OnboardingDashboardSceneModel::advance(double arrival, doubl
     // The accent fades over 0.55 s from the colour on screen.
     if (!m_accentTo) {
         m_accentFrom = m_accentTo = accent;
+        m_accentElapsed = accentFade;   // the first colours are there at once
     } else if (!(accent == *m_accentTo)) {
         m_accentFrom = m_accentNow;
         m_accentTo = accent;
@@ -289,7 +290,7 @@ DashboardSceneFrame OnboardingDashboardSceneModel::advance(double arrival, doubl
     }
     if (m_accentFrom) {
         m_accentElapsed += dt;
-        const double t = sceneClamp(m_accentElapsed / 0.55, 0, 1);
+        const double t = sceneClamp(m_accentElapsed / accentFade, 0, 1);
         m_accentNow = m_accentFrom->mixed(*m_accentTo, sceneSmooth(t));
     }
 

@@ -141,6 +141,12 @@ public:
     const DashboardAccent& accentNow() const { return m_accentNow; }
     // The accent the scene is fading to (none before the first frame).
     const std::optional<DashboardAccent>& accentTarget() const { return m_accentTo; }
+    // The colours have reached `accent` (the last frame's) and no fade is under way.
+    bool accentSettledOn(const DashboardAccent& accent) const
+    {
+        return m_accentTo && *m_accentTo == accent && m_accentElapsed >= accentFade;
+    }
+    static constexpr double accentFade = 0.55;   // seconds
 
 private:
     struct ChartClock {

@@ -125,7 +125,8 @@ void DashboardSceneItem::updatePacing()
         m_picture.image = QImage();
     if (shown && (!m_frame || m_frame->size != size))
         advanceFrame();
-    const bool tick = shown && m_running;
+    // A paused timeline still plays an accent change to its end, then stops again.
+    const bool tick = shown && (m_running || !m_model.accentSettledOn(m_accent));
     if (tick == m_timer.isActive())
         return;
     if (tick)
@@ -140,6 +141,7 @@ void DashboardSceneItem::readAccent()
     const AppSettings& settings = AppSettings::shared();
     const AccentPalette palette = AccentPalette::resolve(settings.accent(), ColourDial::fromSetting(settings.colorIntensity()));
     m_accent = DashboardAccent::fromAmbience(palette.ambience);
+    updatePacing();
 }
 
 void DashboardSceneItem::advanceFrame()
@@ -152,6 +154,8 @@ void DashboardSceneItem::advanceFrame()
     askTint();
     paintAway();
     Q_EMIT advanced();
+    if (!m_running)
+        updatePacing();
 }
 
 void DashboardSceneItem::takeLibrary()

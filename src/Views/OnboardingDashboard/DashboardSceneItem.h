@@ -24,8 +24,8 @@ struct DashboardLibrary;
 // and painted by DashboardScenePainter, with the pictures of OnboardingDashboardAssets recoloured
 // toward the accent the scene fades to. `arrival` is how far the page has arrived (0...1); the
 // timeline ticks at most 30 times a second, and only while `running` (the page pauses it beyond 0.85
-// of a page), the item is shown in a shown window and it has an area; the first frame is drawn at
-// once when the item is shown. The accent is the accent setting at the colour-intensity step. With
+// of a page and with motion off) or an accent change is still fading in, the item is shown in a shown
+// window and it has an area; the first frame is drawn at once when the item is shown. The accent is the accent setting at the colour-intensity step. With
 // `rich` (a graphics card draws the window) the halo round the window, the halos of focused cards and
 // the light added onto the charts are drawn too; the halo needs `inset` points round the scene.
 //

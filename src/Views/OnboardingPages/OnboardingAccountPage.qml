@@ -6,8 +6,8 @@ import Quillmoor
 // boxes; "Check your email" beside the live code boxes and "Sign In"; signed in) with the account's
 // own error text, and keeps only what the user typed. Return in the address field sends the code
 // (an empty field too: the account says what is wrong), Return in the code boxes presses "Sign In"
-// once the code is complete; the onboarding's forward button takes no Return here. Signing in does
-// not move the onboarding on.
+// once the code is complete; Return elsewhere on the page is the onboarding's forward button's
+// ("Continue without account"). Signing in does not move the onboarding on.
 Item {
     id: page
     objectName: "onboardingAccountPage"

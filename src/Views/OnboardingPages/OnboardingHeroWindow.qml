@@ -12,6 +12,8 @@ Item {
     implicitHeight: 36 + pictureHeight
     height: implicitHeight
 
+    StageLook { id: heroLook }
+
     ShadowPlate {
         anchors.fill: parent
         anchors.margins: -120
@@ -61,6 +63,9 @@ Item {
         }
         OnboardingHeroPicture {
             objectName: "heroPicture"
+            // Drawn in the artwork's violet, turned toward the accent.
+            hue: heroLook.pictureHue
+            saturation: heroLook.pictureSaturation
             y: 36
             width: parent.width
             height: frame.pictureHeight

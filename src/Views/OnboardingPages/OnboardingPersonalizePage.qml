@@ -5,7 +5,7 @@ import Quillmoor
 // accent setting at once, so this page (its heading, pill, glass and the stage's light) and the
 // whole program take the colour as it is clicked; there is nothing to confirm. On a wide stage the
 // staged dashboard stands beside the picker in the chosen colour: made only while the stage is within
-// a page of this one, its timeline paused beyond 0.85 of a page.
+// a page of this one, its timeline paused beyond 0.85 of a page and with motion off.
 Item {
     id: page
     objectName: "onboardingPersonalizePage"
@@ -68,7 +68,8 @@ Item {
                 active: sceneColumn.visible && page.distance < 1
                 sourceComponent: OnboardingDashboardScene {
                     arrival: StageContext.motion ? Math.min(Math.max(1.15 - 1.4 * page.distance, 0), 1) : 1
-                    running: page.distance <= 0.85
+                    // With motion off the scene stands still (an accent change still fades in).
+                    running: page.distance <= 0.85 && StageContext.motion
                     reduceMotion: !StageContext.motion
                 }
             }

@@ -20,6 +20,12 @@ Item {
         return u * u * (3 - 2 * u)
     }
     readonly property real heroWidth: Math.min(0.62 * stageWidth, 780)
+    // The hero window runs on below this page, into the privacy page's top: it fades out on the way
+    // there (from half a page on), so the next page's heading never lies over it.
+    readonly property real heroShown: {
+        const u = Math.min(Math.max((pos - 0.5) / 0.45, 0), 1)
+        return 1 - u * u * (3 - 2 * u)
+    }
     property bool arrived: false
 
     StageLook { id: look }
@@ -145,6 +151,8 @@ Item {
         OnboardingHeroWindow {
             id: heroWindow
             width: parent.width
+            opacity: page.heroShown
+            visible: opacity > 0
             ramp: look.ramp
             transform: [
                 Rotation {
@@ -163,6 +171,8 @@ Item {
             ]
         }
         OnboardingFloatChip {
+            opacity: page.heroShown
+            visible: opacity > 0
             x: -64
             y: 96 + page.pos * page.stageHeight * 0.05
             symbol: "waveform.path.ecg"
@@ -171,6 +181,8 @@ Item {
             ramp: look.ramp
         }
         OnboardingFloatChip {
+            opacity: page.heroShown
+            visible: opacity > 0
             x: hero.width - 150
             y: 170 + page.pos * page.stageHeight * 0.08
             symbol: "doc.on.doc"

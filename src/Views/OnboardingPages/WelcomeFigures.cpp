@@ -1,11 +1,12 @@
 #include "WelcomeFigures.h"
 
-#include "Core/DashboardGrid/DashboardContents.h"
 #include "Core/Rename/RenameStep.h"
+#include "Core/Settings/SettingEnums.h"
 
 namespace qm {
 
-int WelcomeFigures::dashboardCards() { return int(DashboardContents::allEntries().size()); }
+// The cards one can switch on or off in the settings, and the disk's hero, which is always there.
+int WelcomeFigures::dashboardCards() { return int(allCases<DashboardCard>().size()) + 1; }
 
 int WelcomeFigures::renameSteps() { return int(RenameStep::allKinds().size()); }
 

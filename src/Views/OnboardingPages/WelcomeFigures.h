@@ -1,7 +1,7 @@
 #pragma once
 
 // The welcome page's figures, counted from the program itself so they stay true: the cards the
-// storage dashboard offers and the kinds of batch-rename step (QML type `WelcomeFigures`). GUI
+// storage dashboard offers (the settings' cards and the disk's hero) and the kinds of batch-rename step (QML type `WelcomeFigures`). GUI
 // thread; never fails.
 
 #include <QObject>

@@ -41,6 +41,8 @@ Item {
     }
     Item {
         id: slot
+        // An entrance declared in the panel lands here with its content; it moves the whole panel.
+        readonly property Item scrubbedElement: glass
         anchors.fill: parent
     }
     StagePlate {

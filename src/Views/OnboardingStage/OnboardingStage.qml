@@ -53,12 +53,16 @@ Item {
     }
     // What lies over the backdrop. Under the software renderer each silk frame repaints everything
     // over it on the processor: at rest the thread and the pages are drawn once into a layer, and a
-    // frame repaints that one picture (while the stage moves they are drawn as they go).
+    // frame repaints that one picture (while the stage moves, and on a scaled screen, they are drawn
+    // as they go).
     Item {
         id: foreground
         objectName: "onboardingForeground"
         anchors.fill: parent
+        // Only on a screen of one pixel per point: on a scaled screen the software renderer's layer
+        // draws what it holds misplaced or not at all, and the pages would be empty at rest.
         layer.enabled: stage.backdrop && stage.GraphicsInfo.api === GraphicsInfo.Software && !engine.awake
+                       && Screen.devicePixelRatio === 1
         OnboardingThreadItem {
             objectName: "onboardingThread"
             anchors.fill: parent

@@ -3,7 +3,8 @@ import Quillmoor
 
 // What lies behind the first run's pages: the silk video graded in the accent with its veil (the
 // video at half strength, graded at most 720 pixels wide), and the light over it, which follows the
-// stage's position and the pointer. Palette changes melt over 0.55 s, at once with motion off.
+// stage's position and the pointer. Palette changes melt over 0.55 s. With motion off neither is
+// shown and the video does not play (what lies beneath, the still gradient, stands in for them).
 Item {
     id: backdrop
     objectName: "stageBackdrop"
@@ -20,6 +21,7 @@ Item {
         id: silk
         objectName: "silkBackdrop"
         anchors.fill: parent
+        visible: backdrop.motion   // hidden, it does not play
         ramp: backdrop.ambience
         melt: backdrop.motion ? 0.55 : 0
         veil: true
@@ -30,6 +32,7 @@ Item {
         id: light
         objectName: "onboardingLight"
         anchors.fill: parent
+        visible: backdrop.motion
         pos: backdrop.pos
         ramp: backdrop.ambience
         pointerPresent: backdrop.pointerPresent

@@ -15,6 +15,12 @@ void StageEngine::setTarget(double page)
         return;
     m_engine.target = page;
     Q_EMIT targetChanged();
+    // With motion off the stage stands on the new page at once: waking for a frame would show the
+    // old page first (and, at rest, drop and remake the layer that holds the pages).
+    if (!m_motion) {
+        jump();
+        return;
+    }
     updateAwake();
 }
 

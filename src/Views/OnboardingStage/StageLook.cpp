@@ -4,6 +4,7 @@
 #include "Theme/Theme.h"
 
 #include <algorithm>
+#include <numbers>
 
 
 namespace qm {
@@ -113,6 +114,16 @@ QVariantList StageLook::ambience() const
     for (quint32 hex : Theme::shared().palette().ambience)
         out.append(hex & 0xFFFFFFu);
     return out;
+}
+
+double StageLook::pictureHue() const
+{
+    return Theme::shared().palette().clipTint().hueShift * 180 / std::numbers::pi;
+}
+
+double StageLook::pictureSaturation() const
+{
+    return std::min(Theme::shared().palette().clipTint().saturation, 1.1);
 }
 
 QVariantList StageLook::ramp() const

@@ -53,6 +53,10 @@ class StageLook : public QObject, public QQmlParserStatus {
     // The accent palette's ambience colours as 0xRRGGBB numbers, darkest first, as the palette holds
     // them (the backdrop's grade and light guard their own lengths).
     Q_PROPERTY(QVariantList ambience READ ambience NOTIFY rampChanged)
+    // How pictures drawn in the artwork's violet turn toward the accent: the hue shift in degrees and
+    // the saturation factor, at most 1.1 (the welcome page's dashboard picture).
+    Q_PROPERTY(double pictureHue READ pictureHue NOTIFY rampChanged)
+    Q_PROPERTY(double pictureSaturation READ pictureSaturation NOTIFY rampChanged)
 public:
     // The kinds of entrance, as QML names them (StageLook.Rise).
     enum Entrance { Rise, Right, Up, Sides };
@@ -92,6 +96,8 @@ public:
     bool motion() const { return m_state.motion; }
     QVariantList ramp() const;
     QVariantList ambience() const;
+    double pictureHue() const;
+    double pictureSaturation() const;
 
     // The stage's ramp for the current accent (tests, painted items).
     static StageRamp currentRamp();

@@ -50,6 +50,11 @@ void StageScrub::componentComplete()
 {
     StageLook::componentComplete();
     m_item = qobject_cast<QQuickItem*>(parent());
+    // An element that hands what is declared in it to an inner slot (the glass panel) names itself
+    // there as the one an entrance moves.
+    if (m_item)
+        if (auto* element = m_item->property("scrubbedElement").value<QQuickItem*>())
+            m_item = element;
     if (!m_item)
         return;
     m_transform = new StageScrubTransform(this);

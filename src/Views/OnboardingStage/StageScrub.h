@@ -13,7 +13,9 @@ class StageScrubTransform;
 // (`StageScrub { kind: StageLook.Rise; y: 0.6 }`), it scales the element about its centre, slides
 // it, fades it, tilts it about its horizontal axis with the stage's speed and lets it take clicks
 // only once its entrance passes 0.92, all from the scroll position (StageLook), so scrolling back
-// plays it backwards. It owns the element's scale, opacity and enabled flag. GUI thread.
+// plays it backwards. It owns the element's scale, opacity and enabled flag. Declared in an element
+// that passes its content to an inner item (OnboardingGlass), it moves the item that inner one names
+// as `scrubbedElement`. GUI thread.
 class StageScrub : public StageLook {
     Q_OBJECT
     QML_ELEMENT

@@ -66,6 +66,29 @@ bool OnboardingInput::isTextField(const QQuickItem* item)
     return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
 }
 
+bool OnboardingInput::inPopup(const QQuickItem* item)
+{
+    for (const QQuickItem* i = item; i; i = i->parentItem())
+        if (i->inherits("QQuickPopupItem") || i->inherits("QQuickMenuItem"))
+            return true;
+    return false;
+}
+
+bool OnboardingInput::press(QQuickItem* item)
+{
+    if (!item || !item->isEnabled())
+        return false;
+    // The first run's own buttons know when they may be pressed (not while loading).
+    if (item->metaObject()->indexOfMethod("activate()") >= 0)
+        return QMetaObject::invokeMethod(item, "activate");
+    // Qt 6.4's buttons have no click() to call: a click toggles a checkable button, then says so.
+    if (!item->inherits("QQuickAbstractButton"))
+        return false;
+    if (item->property("checkable").toBool() && !QMetaObject::invokeMethod(item, "toggle"))
+        return false;
+    return QMetaObject::invokeMethod(item, "clicked");
+}
+
 bool OnboardingInput::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_active || !m_view || !m_engine || !m_view->window() || watched != m_view->window())
@@ -110,9 +133,9 @@ bool OnboardingInput::key(QEvent* event)
     in.modifiers = k->modifiers();
     in.step = m_flow.stepIndex();
     in.lastPage = OnboardingFlow::kStepCount - 1;
-    in.accountPage = int(OnboardingFlow::Step::account);
     in.textFocus = isTextField(focus);
     in.focusTakesActivation = takesActivation(focus);
+    in.menuOpen = inPopup(focus);
     const OnboardingPager::KeyAnswer answer = OnboardingPager::key(in);
     if (answer == OnboardingPager::KeyAnswer::pass)
         return false;
@@ -128,11 +151,8 @@ bool OnboardingInput::key(QEvent* event)
         m_flow.back();
         break;
     case OnboardingPager::KeyAnswer::activateFocus:
-        if (!k->isAutoRepeat()) {
-            auto* item = const_cast<QQuickItem*>(focus);
-            if (!QMetaObject::invokeMethod(item, "click"))
-                QMetaObject::invokeMethod(item, "activate");
-        }
+        if (!k->isAutoRepeat())
+            press(const_cast<QQuickItem*>(focus));
         break;
     case OnboardingPager::KeyAnswer::pass:
         break;

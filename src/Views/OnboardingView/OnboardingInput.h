@@ -6,7 +6,9 @@
 // one notch into two) and decides with `OnboardingPager`. Every wheel event over that window is the
 // introduction's, whatever it does; a key the pager leaves alone goes its usual way (a focused button,
 // a text field, the window). Forward turns are reported (`forward`) so the view plays its press;
-// back turns go to the flow here. Events of other windows are never touched.
+// back turns go to the flow here. Return on a focused button presses it as a click would (its own
+// `activate()` where it has one, else its toggle and `clicked`). While a menu (or any popup) holds
+// the focus every key is its own. Events of other windows are never touched.
 //
 // GUI thread. Nothing fails: without a view, a window or an engine it filters nothing.
 
@@ -44,6 +46,10 @@ public:
     // with a `takesActivation` property (the accent swatches).
     static bool takesActivation(const QQuickItem* item);
     static bool isTextField(const QQuickItem* item);
+    // Whether `item` lies in a popup that is open (a menu, a combo box's list).
+    static bool inPopup(const QQuickItem* item);
+    // Presses the focused `item` as a click does; false when it has no press to give.
+    static bool press(QQuickItem* item);
 
 Q_SIGNALS:
     void changed();

@@ -50,7 +50,9 @@ bool PresenterKeys::focusKeeps(const QQuickItem* item, int key)
         // `keepsReturn` property.
         if (returnKey && i == item && (i->inherits("QQuickTextEdit") || i->property("keepsReturn").toBool()))
             return true;
-        if (i->inherits("QQuickMenuItem"))
+        // An open menu holds the keys: its items, or the menu itself (opened by a click, before
+        // any item is current).
+        if (i->inherits("QQuickMenuItem") || (i->inherits("QQuickPopupItem") && i->parent() && i->parent()->inherits("QQuickMenu")))
             return true;
         if (i->inherits("QQuickComboBox")) {
             const auto* popup = i->property("popup").value<QObject*>();

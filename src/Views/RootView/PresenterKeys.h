@@ -6,7 +6,7 @@
 // or a layer beneath never acts on them and no window shortcut on those keys runs behind them. With
 // nothing queued the keys go their usual way (the folder's rows, a field). Two keys stay with the
 // focused control even then: Return in a multi-line text (a new line) and either key in an open
-// combo box list or menu (they close it). A held key answers once: its repeats are dropped.
+// combo box list or a menu, opened by key or click (they close it). A held key answers once: its repeats are dropped.
 //
 // One per window, anywhere in it: it watches the window that holds it. `presenter` is the main
 // window's unless set. Main thread. Nothing fails: without a window or a presenter it routes nothing.

@@ -12,6 +12,8 @@
 #include "Core/Stores/ShelfStore.h"
 #include "Core/Tour/ProductTourFlow.h"
 
+#include <QTimer>
+
 namespace qm {
 
 namespace {
@@ -24,9 +26,13 @@ std::optional<QUuid> newestRecordId()
 }
 } // namespace
 
-RootState::RootState(QObject* parent)
+RootState::RootState(QObject* parent) : RootState(OnboardingFlow::shared(), mountDelay, parent) {}
+
+RootState::RootState(OnboardingFlow& flow, std::chrono::milliseconds mountAfterReady, QObject* parent)
     : QObject(parent)
     , m_browserless(std::make_unique<Presenter>(WindowPresenter::catalogue()))
+    , m_flow(flow)
+    , m_mountAfterReady(mountAfterReady)
 {
     followPresenter();
     AppSettings& s = AppSettings::shared();
@@ -47,8 +53,7 @@ RootState::RootState(QObject* parent)
         Q_EMIT firstLaunchCompletedChanged();
         // Completing the first run mounts the content at once; nothing unmounts it.
         if (AppSettings::shared().hasCompletedFirstLaunch() && !m_mounted) {
-            m_mounted = true;
-            Q_EMIT appMountedChanged();
+            mount();
             // The first run this window showed is over: the product tour follows once the window
             // has settled (the tour itself refuses when it was already seen). Only a window with a
             // browser can show it.
@@ -59,6 +64,8 @@ RootState::RootState(QObject* parent)
             }
         }
     });
+
+    connect(&m_flow, &OnboardingFlow::stepChanged, this, &RootState::followOnboarding);
 
     FileOperationQueue& queue = FileOperationQueue::shared();
     m_newestRecord = newestRecordId();
@@ -100,6 +107,24 @@ const QStringList& RootState::submittedIds()
 // The first-run layer is asked for when the window opens on a first run (or the setting is set back),
 // and withdrawn when the first run is completed; the layer shows while its request is queued.
 void RootState::presentFirstRun() { presenter().present(WindowPresenter::firstRun, !firstLaunchCompleted()); }
+
+void RootState::mount()
+{
+    if (m_mounted)
+        return;
+    m_mounted = true;
+    Q_EMIT appMountedChanged();
+}
+
+void RootState::followOnboarding()
+{
+    if (m_flow.step() != OnboardingFlow::Step::ready)
+        return;
+    QTimer::singleShot(m_mountAfterReady, this, [this] {
+        if (m_flow.step() == OnboardingFlow::Step::ready)
+            mount();
+    });
+}
 
 void RootState::submitRequests()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Browser/Browser.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Window/WindowPresenter.h"
 #include "RootPrompts.h"
 #include "RootSheet.h"
@@ -11,6 +12,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -23,7 +25,10 @@ namespace qm {
 // the first-run flag that mounts the content, the one sheet (by priority, from the requests in the
 // browser's window presenter, the archive service and the copy queue), the Trash confirmation, the
 // extraction-conflict question and the file-operation notice, and the re-listing after each finished
-// operation. The extract sheet's request and the conflict question follow the archive service (answers
+// operation. On a first run the content is also mounted `mountDelay` (8 s) after the introduction
+// reaches its last page, if it is still there then (each arrival starts its own wait, which nothing
+// cancels), so the window behind the last page is ready before the introduction ends.
+// The extract sheet's request and the conflict question follow the archive service (answers
 // go back to it); the copy-queue picker is the copy queue's. One per window;
 // main thread. Nothing here fails: a request without a browser is simply absent.
 class RootState : public QObject {
@@ -85,7 +90,11 @@ public:
     };
     enum class ConflictAnswer { merge, replace, keepBoth };
 
+    static constexpr std::chrono::milliseconds mountDelay{8000};
+
     explicit RootState(QObject* parent = nullptr);
+    // Tests hand their own introduction and wait.
+    RootState(OnboardingFlow& flow, std::chrono::milliseconds mountAfterReady, QObject* parent = nullptr);
     ~RootState() override;
 
     QObject* browserObject() const;
@@ -178,6 +187,9 @@ Q_SIGNALS:
 private:
     static const QStringList& submittedIds();
     void presentFirstRun();
+    // The introduction's page changed: on the last page the mounting wait starts.
+    void followOnboarding();
+    void mount();
     void submitRequests();
     void withdrawRequests();
     // Follows the presenter of the window's browser (or its own): the question and the sheet shown.
@@ -195,6 +207,8 @@ private:
     QMetaObject::Connection m_presenterLink;
     QString m_question;
     bool m_mounted = false;
+    OnboardingFlow& m_flow;
+    std::chrono::milliseconds m_mountAfterReady;
     std::optional<RootSheet> m_shownSheet;
     std::optional<Conflict> m_conflict;
     std::optional<QPair<QString, QString>> m_alert;   // title, message

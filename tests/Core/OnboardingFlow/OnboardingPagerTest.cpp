@@ -92,6 +92,7 @@ TEST(OnboardingPager, KeysPageUnlessHeldWithAModifierTypedInAFieldOrTakenByAFocu
         bool textFocus;
         bool buttonFocus;
         KeyAnswer answer;
+        bool menuOpen = false;
     };
     const Row rows[] = {
         {"Space pages forward", Qt::Key_Space, {}, 0, false, false, KeyAnswer::forward},
@@ -107,7 +108,11 @@ TEST(OnboardingPager, KeysPageUnlessHeldWithAModifierTypedInAFieldOrTakenByAFocu
         {"Return presses the next button", Qt::Key_Return, {}, 0, false, false, KeyAnswer::forward},
         {"Enter too", Qt::Key_Enter, {}, 1, false, false, KeyAnswer::forward},
         {"Return on the last page presses its button", Qt::Key_Return, {}, 4, false, false, KeyAnswer::forward},
-        {"Return stays with the account page", Qt::Key_Return, {}, 3, false, false, KeyAnswer::pass},
+        {"Return continues from the account page", Qt::Key_Return, {}, 3, false, false, KeyAnswer::forward},
+        {"Return stays with the account page's fields", Qt::Key_Return, {}, 3, true, false, KeyAnswer::pass},
+        {"an open menu keeps Escape", Qt::Key_Escape, {}, 2, false, false, KeyAnswer::pass, true},
+        {"an open menu keeps Down", Qt::Key_Down, {}, 1, false, false, KeyAnswer::pass, true},
+        {"an open menu keeps Return", Qt::Key_Return, {}, 1, false, true, KeyAnswer::pass, true},
         {"with Ctrl no key pages", Qt::Key_Space, Qt::ControlModifier, 1, false, false, KeyAnswer::pass},
         {"with Alt no key pages", Qt::Key_Right, Qt::AltModifier, 1, false, false, KeyAnswer::pass},
         {"with Meta no key pages", Qt::Key_Down, Qt::MetaModifier, 1, false, false, KeyAnswer::pass},
@@ -127,6 +132,7 @@ TEST(OnboardingPager, KeysPageUnlessHeldWithAModifierTypedInAFieldOrTakenByAFocu
         k.step = row.step;
         k.textFocus = row.textFocus;
         k.focusTakesActivation = row.buttonFocus;
+        k.menuOpen = row.menuOpen;
         EXPECT_EQ(OnboardingPager::key(k), row.answer);
     }
 }

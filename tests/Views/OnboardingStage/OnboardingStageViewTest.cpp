@@ -173,22 +173,34 @@ TEST(OnboardingStageView, EntranceAndContextFollowTheStage)
                          "  OnboardingPage { page: 1\n"
                          "    Rectangle { objectName: \"element\"; y: 360; width: 100; height: 40\n"
                          "      readonly property int page: StageContext.page\n"
+                         "      StageScrub { kind: StageLook.Rise; y: 0.4 } }\n"
+                         // A glass panel's entrance moves the whole panel, not only what sits on it.
+                         "    OnboardingGlass { objectName: \"glass\"; y: 420\n"
+                         "      Item { objectName: \"glassContent\"; implicitWidth: 100; implicitHeight: 40 }\n"
                          "      StageScrub { kind: StageLook.Rise; y: 0.4 } } } }",
                          {800, 600}))
         << qml.error().toStdString();
     EXPECT_EQ(qml.window->findChild<QObject*>("outside")->property("stageSize").toSizeF(), QSizeF(1000, 700));
     auto* element = qml.window->findChild<QQuickItem*>("element");
+    auto* glass = qml.window->findChild<QQuickItem*>("glass");
+    auto* glassContent = qml.window->findChild<QQuickItem*>("glassContent");
     auto* stage = qml.window->findChild<QQuickItem*>("stage");
-    ASSERT_TRUE(element && stage);
+    ASSERT_TRUE(element && glass && glassContent && stage);
     EXPECT_EQ(element->property("page").toInt(), 1);
     EXPECT_EQ(StageContext::of(element)->size(), QSizeF(800, 600));
-    EXPECT_EQ(element->opacity(), 0);
-    EXPECT_DOUBLE_EQ(element->scale(), 0.9);
-    EXPECT_FALSE(element->isEnabled());
+    for (QQuickItem* scrubbed : {element, glass}) {
+        SCOPED_TRACE(scrubbed->objectName().toStdString());
+        EXPECT_EQ(scrubbed->opacity(), 0);
+        EXPECT_DOUBLE_EQ(scrubbed->scale(), 0.9);
+        EXPECT_FALSE(scrubbed->isEnabled());
+    }
+    EXPECT_EQ(glassContent->parentItem()->opacity(), 1) << "the panel's content slot is not scrubbed on its own";
+    EXPECT_EQ(glassContent->parentItem()->scale(), 1);
     stage->setProperty("step", 1);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return element->scale() == 1; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return element->scale() == 1 && glass->scale() == 1; }, std::chrono::seconds(60)));
     EXPECT_EQ(element->opacity(), 1);
     EXPECT_TRUE(element->isEnabled());
+    EXPECT_EQ(glass->opacity(), 1);
     // With motion off every element shows its final state wherever the stage is.
     stage->setProperty("motion", false);
     stage->setProperty("step", 0);
@@ -232,4 +244,12 @@ TEST(OnboardingStageView, TicksOnlyWhileMoving)
     EXPECT_GT(moved, 2);
     ASSERT_TRUE(frames(5));
     EXPECT_EQ(engine->ticks(), moved) << "at rest again";
+
+    // With motion off a new page is there at once: the engine never wakes for it, so no frame
+    // shows the old page.
+    stage->setProperty("motion", false);
+    stage->setProperty("step", 0);
+    EXPECT_EQ(engine->pos(), 0.0);
+    EXPECT_FALSE(engine->awake());
+    EXPECT_EQ(engine->ticks(), moved);
 }

@@ -1,7 +1,8 @@
 // The stage's backdrop in a window drawn by the software renderer: the silk video plays, each frame is
 // graded on the processor into the accent's colours (the picture is not black and carries the ramp's
-// hue), the light is not made at all, and the video pauses while the window is hidden or minimised;
-// made and dropped at any moment, over and over, it never reaches what is gone.
+// hue), the light is not made at all, and the video pauses while the window is hidden or minimised
+// and stops with motion off (the still gradient beneath stands in for it); made and dropped at any
+// moment, over and over, it never reaches what is gone.
 
 #include "SilkFrameItem.h"
 #include "SilkTint.h"
@@ -44,7 +45,7 @@ SilkBackdropInk silkBackdropInk(const QImage& shot, int floor)
 TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 {
     qmtest::QmlWindow w;
-    ASSERT_TRUE(w.open("StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
+    ASSERT_TRUE(w.open("StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: true;"
                        " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }",
                        {480, 300}))
         << w.error().toStdString();
@@ -66,7 +67,7 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
     ASSERT_NE(silk, nullptr);
     EXPECT_TRUE(silk->property("playing").toBool());
 
-    // Motion off: the video shows at once, over the ground; the graded silk is lit and violet.
+    // The graded silk is lit and violet.
     QImage shot;
     SilkBackdropInk ink;
     ASSERT_TRUE(qmtest::waitUntil([&] {
@@ -76,11 +77,11 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
     }, 30s)) << "the backdrop stays black: " << ink.lit << " lit pixels";
     EXPECT_GT(ink.violet * 10, ink.lit * 8) << ink.violet << " of " << ink.lit;
 
-    // A green ramp turns the same silk green, at once with motion off.
+    // A green ramp turns the same silk green once it has melted in.
     auto* tint = silk->property("tint").value<SilkTint*>();
     ASSERT_NE(tint, nullptr);
     silk->setProperty("ramp", QVariantList{0x103010, 0x1A5A1A, 0x228B22, 0x2EB82E, 0x40D040, 0x60E060, 0x90F090});
-    EXPECT_FALSE(tint->melting());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !tint->melting(); }, 30s));
     const int before = frames->gradedFrames();
     ASSERT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() > before + 1; }, 30s));
     const QImage green = frames->picture();
@@ -109,6 +110,16 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
         const int shown = frames->gradedFrames();
         EXPECT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() > shown + 1; }, 20s));
     }
+
+    // Motion off: the video stops and is not shown; on again, it plays.
+    QObject* backdrop = w.item<QObject>("backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    backdrop->setProperty("motion", false);
+    EXPECT_FALSE(silk->property("playing").toBool());
+    EXPECT_FALSE(frames->isVisible());
+    EXPECT_FALSE(frames->running());
+    backdrop->setProperty("motion", true);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return silk->property("playing").toBool(); }, 20s));
 }
 
 // The backdrop made and dropped over and over in one process, at each moment of its start: before
@@ -116,7 +127,7 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 // gallery closes them. Whatever decodes the clip on another thread must never reach what was dropped.
 TEST(SilkBackdrop, MadeAndDroppedOverAndOverNeverCrashes)
 {
-    const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: false;"
+    const QByteArray backdrop = "StageBackdrop { objectName: \"backdrop\"; anchors.fill: parent; motion: true;"
                                 " ambience: [0x4F4099, 0x634CBB, 0x7055CF, 0x9065E9, 0xB477EC, 0xD887EB, 0xEC9BF1] }";
     qmtest::QmlWindow w;
     ASSERT_TRUE(w.open("Loader { objectName: \"holder\"; anchors.fill: parent; active: false; sourceComponent: "

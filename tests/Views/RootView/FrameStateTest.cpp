@@ -6,6 +6,7 @@
 #include "Core/Archive/ArchiveService.h"
 #include "RootView/WindowContext.h"
 #include "Core/Browser/Browser.h"
+#include "Core/OnboardingFlow/OnboardingFlow.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Appearance/ContrastPreference.h"
 #include "Core/Settings/AppSettings.h"
@@ -24,6 +25,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -178,6 +180,40 @@ TEST(RootState, CompletingTheFirstRunMountsTheContentOnce)
     AppSettings::shared().setHasCompletedFirstLaunch(false);   // the onboarding returns over it
     EXPECT_TRUE(state.appMounted());
     EXPECT_FALSE(state.firstLaunchCompleted());
+}
+
+// On a first run the content is mounted a while after the introduction reaches its last page, if it
+// is still there then; each arrival waits on its own. The wait is the test's (0 ms: the next turn of
+// the event loop), and a wait started after the window's shows that the window's has run.
+TEST(RootState, TheLastPageMountsTheContentAfterItsWaitIfStillThere)
+{
+    AppSettings::shared().setHasCompletedFirstLaunch(false);
+    struct Row {
+        const char* name;
+        bool stepsBack;
+        bool mounted;
+    };
+    const Row rows[] = {
+        {"staying on the last page mounts", false, true},
+        {"leaving it before the wait ends does not", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::chrono::nanoseconds now{0};
+        OnboardingFlow flow(AppSettings::shared(), [] {}, [&] { return now; });
+        RootState state(flow, 0ms);
+        flow.land(OnboardingFlow::Step::account);
+        EXPECT_FALSE(state.appMounted());
+        flow.land(OnboardingFlow::Step::ready);
+        EXPECT_FALSE(state.appMounted()) << "mounted before the wait";
+        if (row.stepsBack)
+            flow.land(OnboardingFlow::Step::account);
+        bool waited = false;
+        QTimer::singleShot(0ms, [&] { waited = true; });
+        ASSERT_TRUE(qmtest::waitUntil([&] { return waited; }, 20s));
+        EXPECT_EQ(state.appMounted(), row.mounted);
+        EXPECT_FALSE(AppSettings::shared().hasCompletedFirstLaunch());
+    }
 }
 
 TEST(RootState, DisplayKeyJoinsUnitsDateStyleAndExtensions)

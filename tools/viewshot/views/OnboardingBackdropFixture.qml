@@ -1,8 +1,8 @@
 import QtQuick
 import Quillmoor
 
-// A stage with its backdrop behind a first page (motion off, so the picture is the still face), and
-// the theme swatch's silk in the corner.
+// A stage with its backdrop behind a first page (motion on: with motion off the backdrop stands
+// aside for the still gradient), and the theme swatch's silk in the corner.
 Rectangle {
     color: "black"
     implicitWidth: 1200
@@ -10,7 +10,7 @@ Rectangle {
 
     OnboardingStage {
         anchors.fill: parent
-        motion: false
+        motion: true
         backdrop: true
         pageCount: 1
         OnboardingPage {
