@@ -65,8 +65,8 @@ TEST_F(OnboardingProgram, KeysWalkTheIntroductionAndTheLastPageEndsTheFirstRun)
     EXPECT_EQ(next->property("title").toString(), QStringLiteral("Next"));
     ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Space, 2));
     ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_Right, 3));
-    // No account backend is named here, as in a default build: nothing to go on without.
-    EXPECT_EQ(next->property("title").toString(), QStringLiteral("Continue"));
+    // No account backend is named here, as in a default build: the user goes on without one.
+    EXPECT_EQ(next->property("title").toString(), QStringLiteral("Continue without account"));
     ASSERT_NO_FATAL_FAILURE(pageTo(Qt::Key_PageDown, 4));
     EXPECT_FALSE(next->isVisible());   // the last page has its own button
 

@@ -47,10 +47,10 @@ AccountPageRules::Press AccountPageRules::onReturn(Form form, Focus focus, const
 
 QString AccountPageRules::forwardTitle(Account::State state)
 {
-    // Without an account service there is nothing to go without.
-    const bool plain = state == Account::State::signedIn || state == Account::State::unavailable;
-    return plain ? QCoreApplication::translate("OnboardingFlow", "Continue")
-                 : QCoreApplication::translate("OnboardingFlow", "Continue without account");
+    // Only a signed-in user goes on with an account; everyone else, also where no account service is
+    // named, goes on without one.
+    return state == Account::State::signedIn ? QCoreApplication::translate("OnboardingFlow", "Continue")
+                                             : QCoreApplication::translate("OnboardingFlow", "Continue without account");
 }
 
 } // namespace qm

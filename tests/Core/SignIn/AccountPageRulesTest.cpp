@@ -18,7 +18,7 @@ TEST(AccountPageRules, FormAndForwardTitlePerState)
         const char* forward;
     };
     const Case cases[] = {
-        {Account::State::unavailable, Form::unavailable, "Continue"},
+        {Account::State::unavailable, Form::unavailable, "Continue without account"},
         {Account::State::signedOut, Form::emailAndCode, "Continue without account"},
         {Account::State::codeSent, Form::codeSent, "Continue without account"},
         {Account::State::signedIn, Form::signedIn, "Continue"},

@@ -83,7 +83,7 @@ TEST_F(OnboardingAccountPageView, FormPerAccountState)
     const char* const all[] = {"accountUnavailableCard", "accountSignedInCard", "accountEmailField",
                                "accountSendCode", "accountCodeField", "accountSignIn", "accountDifferentEmail"};
     const Case cases[] = {
-        {"unavailable", {"accountUnavailableCard"}, "Continue"},
+        {"unavailable", {"accountUnavailableCard"}, "Continue without account"},
         {"signedOut", {"accountEmailField", "accountSendCode"}, "Continue without account"},
         {"codeSent", {"accountCodeField", "accountSignIn", "accountDifferentEmail"}, "Continue without account"},
         {"signedIn", {"accountSignedInCard"}, "Continue"},
