@@ -227,13 +227,19 @@ QList<TickerStrip::Slice> TickerStrip::slices(double width)
 
 namespace {
 // The strip's root node: it owns the one texture all its slices show, and keeps the pieces of the
-// texture it placed (rebuilt only for a new texture or a new size; a step only moves them).
+// texture it placed. Made whole for each new texture or size, and only moved by a step.
 class TickerStripNode : public QSGNode {
 public:
     struct Piece {
         QSGImageNode* node;
         double left, length;
     };
+    ~TickerStripNode() override
+    {
+        // The pieces go before the texture they show.
+        while (QSGNode* child = firstChild())
+            delete child;
+    }
     std::unique_ptr<QSGTexture> texture;
     QList<Piece> pieces;
     QSizeF size;
@@ -249,30 +255,27 @@ QSGNode* TickerStrip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         return nullptr;
     }
     auto* root = static_cast<TickerStripNode*>(old);
-    if (!root)
-        root = new TickerStripNode;
-    bool rebuild = root->size != size() || root->segment != m_segmentWidth;
-    if (m_segmentNew || !root->texture) {
-        root->texture.reset(window()->createTextureFromImage(m_segment));
+    if (!root || m_segmentNew || root->size != size() || root->segment != m_segmentWidth) {
+        // A new segment or size: a new root, built whole before it is handed over, in place of the
+        // old one. Pieces added later under a kept root were lost to the software renderer: it
+        // placed them as if at the window's corner, with none of the opacity above them, so the
+        // strip went blank until something redrew the whole bar.
+        std::unique_ptr<QSGTexture> texture(window()->createTextureFromImage(m_segment));
+        if (!texture)
+            return root;   // the previous picture stays; the next frame tries again
         m_segmentNew = false;
-        rebuild = true;
-    }
-    if (!root->texture)
-        return root;
-    if (rebuild) {
-        while (QSGNode* child = root->firstChild())
-            delete child;
-        root->pieces.clear();
-        root->size = size();
-        root->segment = m_segmentWidth;
+        auto* fresh = new TickerStripNode;
+        fresh->texture = std::move(texture);
+        fresh->size = size();
+        fresh->segment = m_segmentWidth;
         for (const Slice& slice : slices(w)) {
             if (slice.opacity <= 0.002)
                 continue;
-            QSGNode* parent = root;
+            QSGNode* parent = fresh;
             if (slice.opacity < 1) {
                 auto* fade = new QSGOpacityNode;
                 fade->setOpacity(slice.opacity);
-                root->appendChildNode(fade);
+                fresh->appendChildNode(fade);
                 parent = fade;
             }
             // At most a segment a piece: any such piece of the repeated segment lies in one run of
@@ -280,14 +283,16 @@ QSGNode* TickerStrip::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             for (double x = slice.left; x < slice.right;) {
                 const double run = std::min(slice.right - x, m_segmentWidth);
                 QSGImageNode* piece = window()->createImageNode();
-                piece->setTexture(root->texture.get());
+                piece->setTexture(fresh->texture.get());
                 piece->setOwnsTexture(false);
                 piece->setFiltering(QSGTexture::Linear);
                 parent->appendChildNode(piece);
-                root->pieces.append({piece, x, run});
+                fresh->pieces.append({piece, x, run});
                 x += run;
             }
         }
+        delete root;
+        root = fresh;
     }
     const double texScale = double(m_segment.width()) / 2 / m_segmentWidth; // texture pixels per point
     const double segmentHeight = m_segment.height() / m_bakedScale;

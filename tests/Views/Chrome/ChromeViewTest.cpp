@@ -81,6 +81,21 @@ std::unique_ptr<StorageIndex> makeIndex(std::shared_ptr<std::atomic<bool>> volum
     return index;
 }
 
+// Pixels of a picture's band (logical pixels, rows [top, top + height)) lit as the strip's figures
+// are: light and grey, where the light behind the bar is dim and coloured and the window black.
+int litPixels(const QImage& image, int top, int height)
+{
+    const qreal scale = image.devicePixelRatio();
+    const int from = int(top * scale), to = std::min(image.height(), int((top + height) * scale));
+    int lit = 0;
+    for (int y = std::max(0, from); y < to; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            lit += std::min({c.red(), c.green(), c.blue()}) > 110;
+        }
+    return lit;
+}
+
 class FrameViews : public ::testing::Test {
 protected:
     void TearDown() override
@@ -101,8 +116,10 @@ protected:
         window->show();
         ASSERT_TRUE(qmtest::waitUntil([&] { return window->isExposed(); }, 20s));
     }
-    // The top bar over an index with a dashboard (so the ticker has facts), the light at full strength.
-    void openTopBar(std::unique_ptr<StorageIndex>& index)
+    // The top bar over an index with a dashboard (so the ticker has facts), the light at full strength;
+    // `qml` places it in the window (filling it unless given).
+    void openTopBar(std::unique_ptr<StorageIndex>& index, const char* qml = "TopBar { anchors.fill: parent }",
+                    QSize size = {900, 44})
     {
         index = makeIndex();
         index->refreshVolumes(ReadingKind::daily);
@@ -112,12 +129,13 @@ protected:
         ChromeSources::setIndex(index.get());
         AppSettings::shared().setTopBarWashEnabled(true);
         AppSettings::shared().setTopBarWashBrightness(100);
-        open("TopBar { anchors.fill: parent }", {900, 44});
+        open(qml, size);
     }
     // The top bar as above with its ticker and light found, once its facts have come.
-    void openTopBarWithFacts(std::unique_ptr<StorageIndex>& index)
+    void openTopBarWithFacts(std::unique_ptr<StorageIndex>& index, const char* qml = "TopBar { anchors.fill: parent }",
+                             QSize size = {900, 44})
     {
-        openTopBar(index);
+        openTopBar(index, qml, size);
         if (HasFatalFailure())
             return;
         ticker = find<QQuickItem>("topBarTicker");
@@ -189,11 +207,12 @@ TEST_F(FrameViews, TopBarShowsTheFactsAndTheLightAndAnEmptyRampShowsNoLight)
 }
 
 // A change in the Trash refigures the published record: the strip reads its facts again, all of
-// them, the Trash's among them, and goes on showing them.
+// them, the Trash's among them, and goes on showing them where it stands (the bar here below a black
+// band of the window: a strip drawn anew lost its place and showed nothing until redrawn whole).
 TEST_F(FrameViews, TickerReadsItsFactsAgainAfterATrashChange)
 {
     std::unique_ptr<StorageIndex> index;
-    openTopBarWithFacts(index);
+    openTopBarWithFacts(index, "TopBar { y: 40; width: parent.width; height: 44 }", {900, 84});
     if (HasFatalFailure())
         return;
     const auto symbols = [&] {
@@ -208,6 +227,10 @@ TEST_F(FrameViews, TickerReadsItsFactsAgainAfterATrashChange)
     const QStringList before = symbols();
     ASSERT_TRUE(before.contains(QStringLiteral("FILES")));
     EXPECT_FALSE(before.contains(QStringLiteral("TRASH")));
+    const QImage shown = shot(QStringLiteral("chrome-ticker-before-trash"));
+    const int litBefore = litPixels(shown, 40, 44);
+    ASSERT_GT(litBefore, 100) << "the strip's figures are drawn";
+    EXPECT_EQ(litPixels(shown, 0, 40), 0);
 
     TrashReading trash;
     trash.volume = index->bootVolume().id;
@@ -228,6 +251,10 @@ TEST_F(FrameViews, TickerReadsItsFactsAgainAfterATrashChange)
     EXPECT_EQ(symbols().mid(0, before.size()), before);
     EXPECT_TRUE(symbols().contains(QStringLiteral("TRASH")));
     EXPECT_GT(find<QQuickItem>("tickerStrip")->property("segmentWidth").toDouble(), 100);
+    // Drawn again, in the bar: as many figures lit as before (the same ones lead), none above it.
+    const QImage after = shot(QStringLiteral("chrome-ticker-after-trash"));
+    EXPECT_GT(litPixels(after, 40, 44), litBefore / 2);
+    EXPECT_EQ(litPixels(after, 0, 40), 0);
 }
 
 // At rest the top bar asks for no frames: the light is revealed and then stands (its glows do not
