@@ -7,7 +7,8 @@
 namespace qm {
 
 namespace {
-Q_LOGGING_CATEGORY(settingsEntriesLog, "qt.qml.settingsentries")
+// Under the QML engine's own category: a misspelt entry is a fault of the QML that names it.
+Q_LOGGING_CATEGORY(settingsEntriesLog, "qml")
 }
 
 SettingsEntries* SettingsEntries::create(QQmlEngine*, QJSEngine*) { return new SettingsEntries; }
