@@ -156,20 +156,21 @@ def page_edges(card_width=1.5, steps=4):
 
 
 def header_aurora(width, height):
-    """The page header's light: soft curtains of neutral grey over black, opaque. It carries no hue of
-    its own, so a folder without cover colours gets a grey wash, and the cover colours that tint it
-    show as they are. Its light lies in the upper middle, where the header's fade lets it through,
-    and stays dim: the plain wash adds it at 0.72, the tinted one is scaled to white first."""
+    """The page header's light: soft curtains of neutral grey over black, opaque, with a few small
+    bright points. It carries no hue of its own, so a folder without cover colours gets a grey wash,
+    and the cover colours that tint it show as they are. The points set the picture's bright level,
+    so the toned copies keep the curtains soft and light only the points and the curtains' crests.
+    The light lies in the upper middle, where the header's fade lets it through."""
     out = bytearray(width * height * 4)
     ribbons = [  # (centre, swing, waves across, phase, thickness, strength), in fractions of the height
-        (0.34, 0.06, 0.9, 0.4, 0.035, 1.0),
-        (0.42, 0.04, 1.4, 2.2, 0.03, 0.6),
-        (0.28, 0.05, 0.6, 4.1, 0.05, 0.45),
+        (0.34, 0.06, 0.9, 0.4, 0.045, 1.0),
+        (0.42, 0.04, 1.4, 2.2, 0.04, 0.6),
+        (0.27, 0.05, 0.6, 4.1, 0.06, 0.45),
     ]
+    points = [((0.05 + 0.9 * ((k * 0.618) % 1.0)), 0.22 + 0.22 * ((k * 0.381) % 1.0)) for k in range(18)]
     for x in range(width):
         u = x / width
-        # Rays: the curtains' fine vertical folds, strongest where two waves meet.
-        rays = 0.86 + 0.08 * math.sin(u * 97.0 + 1.3) + 0.06 * math.sin(u * 37.0 + 0.2)
+        rays = 0.93 + 0.04 * math.sin(u * 97.0 + 1.3) + 0.03 * math.sin(u * 37.0 + 0.2)
         centres = [(c + s * math.sin(u * math.pi * 2 * w + p), t, k) for c, s, w, p, t, k in ribbons]
         for y in range(height):
             v = y / height
@@ -177,11 +178,16 @@ def header_aurora(width, height):
             for centre, thick, strength in centres:
                 d = v - centre
                 # Sharp below the ribbon, a long glow above it, as a curtain hangs.
-                spread = thick if d > 0 else thick * 3.2
+                spread = thick if d > 0 else thick * 3.0
                 light += strength * math.exp(-(d / spread) ** 2) * rays
-            level = round(min(light, 1.25) / 1.25 * 0.34 * 255)
+            level = min(light, 1.3) / 1.3 * 0.17
+            for px, py in points:
+                d = math.hypot((u - px) * width, (v - py) * height)
+                if d < 12:
+                    level += 0.2 * math.exp(-(d / 5.0) ** 2)
+            value = round(min(level, 1.0) * 255)
             i = (y * width + x) * 4
-            out[i:i + 4] = bytes((level, level, level, 255))
+            out[i:i + 4] = bytes((value, value, value, 255))
     return out
 
 

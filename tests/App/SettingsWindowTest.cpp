@@ -276,6 +276,8 @@ TEST_F(SettingsWindow, PickersOpenADarkListInsideTheWindow)
         EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
                                             << " in " << inside.width() << "x" << inside.height();
         EXPECT_EQ(list->property("color").value<QColor>(), Theme::shared().panelRaised());
+        if (const QString dir = qEnvironmentVariable("QM_SHOTS_DIR"); !dir.isEmpty())
+            settings->grabWindow().save(dir + QStringLiteral("/list-%1.png").arg(QLatin1String(c.picker)));
         QTest::keyClick(settings, Qt::Key_Escape);
         ASSERT_TRUE(qmtest::waitUntil([&] { return !list->isVisible(); }));
     }
