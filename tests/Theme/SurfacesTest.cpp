@@ -335,31 +335,29 @@ TEST(BrandMark, ResourceFirstThenTheVariable)
 TEST(StretchedShapes, FractionalWidthsLeaveNoSeamAtTheFarEnd)
 {
     const QColor fill(0x24, 0x24, 0x27), edge(0x3B, 0x3B, 0x3E), ground(0x16, 0x16, 0x19);
-    const QColor ink(255, 255, 255, 40);
-    for (const double scale : {1.0, 1.5, 2.0}) {
-        for (const double width : {80.0, 80.25, 80.5, 80.75, 91.37, 91.62}) {
-            for (const double x : {10.0, 10.5, 10.3}) {
-                SCOPED_TRACE(QStringLiteral("scale %1, width %2 at x %3").arg(scale).arg(width).arg(x).toStdString());
-                QQuickWindow window;
-                window.setColor(ground);
-                window.resize(200, 60);
-                SurfaceShape plate(window.contentItem());
-                plate.setRadius(6);
-                plate.setColor(fill);
-                plate.setBorderWidth(1);
-                plate.setBorderColor(edge);
-                plate.setPosition(QPointF(x, 10));
-                plate.setSize(QSizeF(width, 26));
-                window.show();
-                const QImage shown = window.grabWindow();
-                // The plate's middle row, from its left edge to its right: fill, then the edge, then
-                // the ground; one column of anything else there is the seam.
-                const int y = int(std::lround((10 + 13) * shown.devicePixelRatio()));
-                const int from = int(std::ceil((x + 8) * shown.devicePixelRatio()));
-                const int to = int(std::floor((x + width - 1) * shown.devicePixelRatio())) - 1;
-                for (int px = from; px < to; ++px)
-                    EXPECT_EQ(shown.pixelColor(px, y).name(), fill.name()) << "column " << px << " of " << to;
-            }
+    for (const double width : {80.0, 80.25, 80.5, 80.75, 91.37, 91.62}) {
+        for (const double x : {10.0, 10.5, 10.3}) {
+            SCOPED_TRACE(QStringLiteral("width %1 at x %2").arg(width).arg(x).toStdString());
+            QQuickWindow window;
+            window.setColor(ground);
+            window.resize(200, 60);
+            SurfaceShape plate(window.contentItem());
+            plate.setRadius(6);
+            plate.setColor(fill);
+            plate.setBorderWidth(1);
+            plate.setBorderColor(edge);
+            plate.setPosition(QPointF(x, 10));
+            plate.setSize(QSizeF(width, 26));
+            window.show();
+            const QImage shown = window.grabWindow();
+            // The plate's middle row from past its left corner to its right edge: the fill all the
+            // way; one column of anything else there is the seam.
+            const double scale = window.effectiveDevicePixelRatio();
+            const int y = int(std::lround((10 + 13) * scale));
+            const int from = int(std::ceil((x + 8) * scale));
+            const int to = int(std::floor((x + width - 1) * scale)) - 1;
+            for (int px = from; px < to; ++px)
+                EXPECT_EQ(shown.pixelColor(px, y).name(), fill.name()) << "column " << px << " of " << to;
         }
     }
 }
