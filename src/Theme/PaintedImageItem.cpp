@@ -450,7 +450,13 @@ void PaintedImageItem::letPictureGo()
 void PaintedImageItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    // A stretched picture's far end sits on a whole pixel of the window (see axisOf): moved by a
+    // fraction of a pixel, its parts are laid out again (a shared picture is not painted again).
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const auto fraction = [scale](double at) { return at * scale - std::floor(at * scale); };
+    if (newGeometry.size() != oldGeometry.size()
+        || (stretch().along && (fraction(newGeometry.x()) != fraction(oldGeometry.x())
+                                || fraction(newGeometry.y()) != fraction(oldGeometry.y()))))
         update();
 }
 

@@ -358,6 +358,12 @@ TEST(StretchedShapes, FractionalWidthsLeaveNoSeamAtTheFarEnd)
             const int to = int(std::floor((x + width - 1) * scale)) - 1;
             for (int px = from; px < to; ++px)
                 EXPECT_EQ(shown.pixelColor(px, y).name(), fill.name()) << "column " << px << " of " << to;
+            // Moved by a fraction of a pixel after it was shown (its row laid out again), likewise.
+            plate.setX(x + 0.25);
+            const QImage moved = window.grabWindow();
+            const int movedTo = int(std::floor((x + 0.25 + width - 1) * scale)) - 1;
+            for (int px = from + 1; px < movedTo; ++px)
+                EXPECT_EQ(moved.pixelColor(px, y).name(), fill.name()) << "moved, column " << px << " of " << movedTo;
         }
     }
 }
