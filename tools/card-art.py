@@ -120,7 +120,6 @@ PLATES = {
 
 # Card pictures: 3:2, drawn in unit coordinates of their height.
 CARDS = {
-    "header-aurora": ([([(x / 20 * 1.5, 0.55 + 0.12 * math.sin(x / 3.0 + k)) for x in range(21)], 0.8 - 0.2 * k) for k in range(3)], []),
     "growing-fastest-art": ([([(0.2 + 0.2 * k, 0.85), (0.2 + 0.2 * k, 0.85 - 0.12 * (k + 1))], 1.0) for k in range(6)]
                             + [([(0.15, 0.7), (0.6, 0.5), (0.9, 0.45), (1.35, 0.12)], 0.8)], [(1.35, 0.12, 0.03, 1.0)]),
     "largest-files-art": (sheet(0.45, 0.22, 0.38, 0.56) + sheet(0.7, 0.14, 0.38, 0.56, lines=2), []),
@@ -156,6 +155,42 @@ def page_edges(card_width=1.5, steps=4):
     return lines
 
 
+def header_aurora(width, height):
+    """The page header's light: soft curtains of neutral grey over black, opaque, with a few small
+    bright points. It carries no hue of its own, so a folder without cover colours gets a grey wash,
+    and the cover colours that tint it show as they are. The points set the picture's bright level,
+    so the toned copies keep the curtains soft and light only the points and the curtains' crests.
+    The light lies in the upper middle, where the header's fade lets it through."""
+    out = bytearray(width * height * 4)
+    ribbons = [  # (centre, swing, waves across, phase, thickness, strength), in fractions of the height
+        (0.34, 0.06, 0.9, 0.4, 0.045, 1.0),
+        (0.42, 0.04, 1.4, 2.2, 0.04, 0.6),
+        (0.27, 0.05, 0.6, 4.1, 0.06, 0.45),
+    ]
+    points = [((0.05 + 0.9 * ((k * 0.618) % 1.0)), 0.22 + 0.22 * ((k * 0.381) % 1.0)) for k in range(18)]
+    for x in range(width):
+        u = x / width
+        rays = 0.93 + 0.04 * math.sin(u * 97.0 + 1.3) + 0.03 * math.sin(u * 37.0 + 0.2)
+        centres = [(c + s * math.sin(u * math.pi * 2 * w + p), t, k) for c, s, w, p, t, k in ribbons]
+        for y in range(height):
+            v = y / height
+            light = 0.0
+            for centre, thick, strength in centres:
+                d = v - centre
+                # Sharp below the ribbon, a long glow above it, as a curtain hangs.
+                spread = thick if d > 0 else thick * 3.0
+                light += strength * math.exp(-(d / spread) ** 2) * rays
+            level = min(light, 1.3) / 1.3 * 0.17
+            for px, py in points:
+                d = math.hypot((u - px) * width, (v - py) * height)
+                if d < 12:
+                    level += 0.2 * math.exp(-(d / 5.0) ** 2)
+            value = round(min(level, 1.0) * 255)
+            i = (y * width + x) * 4
+            out[i:i + 4] = bytes((value, value, value, 255))
+    return out
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data", "art")
     os.makedirs(folder, exist_ok=True)
@@ -166,6 +201,7 @@ def main():
         png(os.path.join(folder, name + ".png"), 192, 192, render(192, 192, lines, circles))
     for name, (lines, circles) in CARDS.items():
         png(os.path.join(folder, name + ".png"), 360, 240, render(360, 240, lines, circles))
+    png(os.path.join(folder, "header-aurora.png"), 960, 320, header_aurora(960, 320))
 
 
 if __name__ == "__main__":

@@ -80,8 +80,10 @@ struct Axis {
 };
 
 // `length`: the item's points along the axis, `rounded` of them (what the whole picture stands for),
-// `whole` pixels in its whole picture; `nearEnd`, `farEnd`: the points at each end that differ.
-Axis axisOf(double length, int rounded, int whole, double scale, bool stretches, double nearEnd, double farEnd, int clear)
+// `whole` pixels in its whole picture; `nearEnd`, `farEnd`: the points at each end that differ;
+// `offset`: where the item starts on the window, in pixels.
+Axis axisOf(double length, int rounded, int whole, double scale, bool stretches, double nearEnd, double farEnd, int clear,
+            double offset)
 {
     if (stretches && nearEnd >= 0 && farEnd >= 0) {
         const int near = int(std::ceil(nearEnd * scale)), far = int(std::ceil(farEnd * scale));
@@ -90,12 +92,17 @@ Axis axisOf(double length, int rounded, int whole, double scale, bool stretches,
         if (pixels + 2 * middle <= whole) {   // else the ends meet: nothing to stretch
             // Each end at the item's own edge, a pixel to a pixel: a whole picture of an item of a
             // fractional size is squeezed to its rounded size and cut there.
+            // The far end starts on a whole pixel of the window: the software renderer rounds the
+            // stretched middle's end and an unscaled part's start apart, and where the far end began
+            // part of the way into a pixel a column (or row) of neither showed as a seam. The end
+            // then lies less than half a pixel from the item's edge, as the edge itself does.
             const double point = 1 / scale;
-            const double middleFrom = near * point, middleTo = length - far * point;
+            const double middleFrom = near * point;
+            const double middleTo = (std::round(offset + (length - far * point) * scale) - offset) * point;
             return {pixels, pixels * point, scale,
                     {{0, double(clear + near), -clear * point, middleFrom},
                      {double(clear + near), double(clear + near + middle), middleFrom, middleTo},
-                     {double(clear + near + middle), double(pixels + 2 * clear), middleTo, length + clear * point}}};
+                     {double(clear + near + middle), double(pixels + 2 * clear), middleTo, middleTo + (far + clear) * point}}};
         }
     }
     const double pixel = double(rounded) / whole;
@@ -154,10 +161,11 @@ PaintedImageItem::Layout PaintedImageItem::layoutFor(double scale, bool stretcha
     const QSize whole = pixelSize(scale);
     const int clear = border();
     const Stretch how = stretchable && m_textureSize.isEmpty() ? stretch() : Stretch{};
+    const QPointF at = window() ? mapToScene(QPointF(0, 0)) * scale : QPointF();
     const Axis across = axisOf(width(), logical.width(), whole.width(), scale, how.along & Qt::Horizontal,
-                               how.ends.left(), how.ends.right(), clear);
+                               how.ends.left(), how.ends.right(), clear, at.x());
     const Axis down = axisOf(height(), logical.height(), whole.height(), scale, how.along & Qt::Vertical,
-                             how.ends.top(), how.ends.bottom(), clear);
+                             how.ends.top(), how.ends.bottom(), clear, at.y());
     Layout layout;
     layout.pixels = QSize(across.pixels, down.pixels);
     layout.paintSize = QSizeF(across.paintLength, down.paintLength);
@@ -442,7 +450,13 @@ void PaintedImageItem::letPictureGo()
 void PaintedImageItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    // A stretched picture's far end sits on a whole pixel of the window (see axisOf): moved by a
+    // fraction of a pixel, its parts are laid out again (a shared picture is not painted again).
+    const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const auto fraction = [scale](double at) { return at * scale - std::floor(at * scale); };
+    if (newGeometry.size() != oldGeometry.size()
+        || (stretch().along && (fraction(newGeometry.x()) != fraction(oldGeometry.x())
+                                || fraction(newGeometry.y()) != fraction(oldGeometry.y()))))
         update();
 }
 

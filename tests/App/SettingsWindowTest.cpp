@@ -5,6 +5,8 @@
 
 #include "Platform/Defaults.h"
 #include "Theme/Theme.h"
+#include "Views/SettingsView/SettingsPane.h"
+#include "Views/SettingsView/SettingsSearch.h"
 
 #include <QFileInfo>
 
@@ -35,6 +37,36 @@ protected:
     {
         for (const char* c = text; *c; ++c)
             QTest::keyClick(on, *c);
+    }
+
+    // The first item below `under`, shown or not, that `matches`.
+    static QQuickItem* findAny(QQuickItem* under, const std::function<bool(QQuickItem*)>& matches)
+    {
+        for (QQuickItem* child : under->childItems()) {
+            if (matches(child))
+                return child;
+            if (QQuickItem* found = findAny(child, matches))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Opens the pop-up list of the picker `name` in the shown pane with a click, as a person does,
+    // and answers the list's background (null when it did not open).
+    static QQuickItem* openList(QQuickWindow* settings, const QString& name)
+    {
+        QQuickItem* picker = findShown(settings->contentItem(), name);
+        EXPECT_NE(picker, nullptr) << name.toStdString();
+        if (!picker)
+            return nullptr;
+        qmtest::scrollSettingsTo(picker);
+        QCoreApplication::processEvents();
+        clickIn(settings, picker);
+        auto* popup = picker->property("popup").value<QObject*>();
+        EXPECT_NE(popup, nullptr);
+        if (!popup || !qmtest::waitUntil([&] { return popup->property("opened").toBool(); }))
+            return nullptr;
+        return popup->property("background").value<QQuickItem*>();
     }
 
     static QObject* model(QQuickWindow* settings)
@@ -174,5 +206,79 @@ TEST_F(SettingsWindow, AnotherPaneStartsAtItsTop)
         ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QLatin1String(raw) + QStringLiteral("Pane")); }));
         EXPECT_EQ(detail->property("contentY").toDouble(), 0.0);
         detail->setProperty("contentY", std::max(0.0, detail->property("contentHeight").toDouble() - detail->height()));
+    }
+}
+
+// Every entry of the settings search leads to its pane, where the row or card that names the entry
+// shows the entry's title: the search lists what the panes say. (The Account pane shows its sign-in
+// card or its synced settings only in some states, so its entries need only be there.)
+TEST_F(SettingsWindow, EverySearchEntryLeadsToARowWithItsTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    for (const SettingsSearchEntry& entry : SettingsSearch::all()) {
+        SCOPED_TRACE(entry.id);
+        const QString id = QString::fromLatin1(entry.id);
+        const QString raw = QString::fromLatin1(SettingsPanes::info(entry.pane).raw);
+        QMetaObject::invokeMethod(state, "choose", Q_ARG(QString, id));
+        QQuickItem* pane = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (pane = findShown(settings->contentItem(), raw + QStringLiteral("Pane"))); }));
+        const bool mayBeHidden = entry.pane == SettingsPane::account;
+        const auto names = [&](QQuickItem* item) { return item->property("entry").toString() == id; };
+        QQuickItem* row = mayBeHidden ? findAny(pane, names) : qmtest::findShownWhere(pane, names);
+        ASSERT_NE(row, nullptr) << "no row of the entry in the " << raw.toStdString() << " pane";
+        // The title as shown: the row's own text, or a text inside it (a card's heading upper-cased).
+        const QString title = SettingsSearch::title(entry);
+        const auto showsTitle = [&](QQuickItem* item) {
+            const QString text = item->property("text").toString();
+            return (mayBeHidden || item->isVisible()) && (text == title || text == title.toUpper());
+        };
+        EXPECT_TRUE(showsTitle(row) || findAny(row, showsTitle)) << "the row does not show \"" << title.toStdString() << '"';
+    }
+}
+
+// The pickers of the panes, General's narrow menus and the other panes' choices alike, open one dark
+// list, kept inside the window even from a picker at the window's right edge.
+TEST_F(SettingsWindow, PickersOpenADarkListInsideTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    struct Case {
+        const char* pane;
+        const char* picker;
+    };
+    const std::vector<Case> cases = {
+        {"general", "choice_defaultViewMode"},
+        {"general", "choice_defaultSort"},
+        {"general", "choice_defaultAscending"},
+        {"dashboard", "picker_dashboardRange"},
+        {"history", "picker_historyRetentionDays"},
+        {"indexing", "picker_indexIntensity"},
+        {"intelligence", "picker_largeFileGB"},
+        {"notifications", "threshold_lowSpacePercent"},
+    };
+    const QRectF inside(QPointF(0, 0), settings->size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        state->setProperty("pane", QString::fromLatin1(c.pane));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QLatin1String(c.pane) + QStringLiteral("Pane")); }));
+        if (QLatin1String(c.pane) == QLatin1String("notifications"))
+            AppSettings::shared().setLowSpaceAlert(true);
+        QQuickItem* list = openList(settings, QString::fromLatin1(c.picker));
+        ASSERT_NE(list, nullptr);
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                                            << " in " << inside.width() << "x" << inside.height();
+        EXPECT_EQ(list->property("color").value<QColor>(), Theme::shared().panelRaised());
+        if (const QString dir = qEnvironmentVariable("QM_SHOTS_DIR"); !dir.isEmpty())
+            settings->grabWindow().save(dir + QStringLiteral("/list-%1.png").arg(QLatin1String(c.picker)));
+        QTest::keyClick(settings, Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !list->isVisible(); }));
     }
 }

@@ -328,3 +328,42 @@ TEST(BrandMark, ResourceFirstThenTheVariable)
     qunsetenv("QM_TEST_BRAND_MARK");
     EXPECT_TRUE(BrandMark::load(QStringLiteral(":/no/such/logo.png"), "QM_TEST_BRAND_MARK").isNull());
 }
+
+// A button's plate at a width of a fraction of a point (its text's width and padding) shows the
+// whole picture's pixels up to its right end: where the stretched middle meets the far corners no
+// column is left out or drawn twice.
+TEST(StretchedShapes, FractionalWidthsLeaveNoSeamAtTheFarEnd)
+{
+    const QColor fill(0x24, 0x24, 0x27), edge(0x3B, 0x3B, 0x3E), ground(0x16, 0x16, 0x19);
+    for (const double width : {80.0, 80.25, 80.5, 80.75, 91.37, 91.62}) {
+        for (const double x : {10.0, 10.5, 10.3}) {
+            SCOPED_TRACE(QStringLiteral("width %1 at x %2").arg(width).arg(x).toStdString());
+            QQuickWindow window;
+            window.setColor(ground);
+            window.resize(200, 60);
+            SurfaceShape plate(window.contentItem());
+            plate.setRadius(6);
+            plate.setColor(fill);
+            plate.setBorderWidth(1);
+            plate.setBorderColor(edge);
+            plate.setPosition(QPointF(x, 10));
+            plate.setSize(QSizeF(width, 26));
+            window.show();
+            const QImage shown = window.grabWindow();
+            // The plate's middle row from past its left corner to its right edge: the fill all the
+            // way; one column of anything else there is the seam.
+            const double scale = window.effectiveDevicePixelRatio();
+            const int y = int(std::lround((10 + 13) * scale));
+            const int from = int(std::ceil((x + 8) * scale));
+            const int to = int(std::floor((x + width - 1) * scale)) - 1;
+            for (int px = from; px < to; ++px)
+                EXPECT_EQ(shown.pixelColor(px, y).name(), fill.name()) << "column " << px << " of " << to;
+            // Moved by a fraction of a pixel after it was shown (its row laid out again), likewise.
+            plate.setX(x + 0.25);
+            const QImage moved = window.grabWindow();
+            const int movedTo = int(std::floor((x + 0.25 + width - 1) * scale)) - 1;
+            for (int px = from + 1; px < movedTo; ++px)
+                EXPECT_EQ(moved.pixelColor(px, y).name(), fill.name()) << "moved, column " << px << " of " << movedTo;
+        }
+    }
+}

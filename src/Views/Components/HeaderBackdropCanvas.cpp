@@ -2,6 +2,7 @@
 
 #include "Core/Appearance/ToneMath.h"
 #include "Core/Covers/BannerBlend.h"
+#include "Core/Covers/BannerTones.h"
 #include "Core/Covers/CoverAnalysis.h"
 
 #include <QDateTime>
@@ -129,6 +130,12 @@ const QImage& HeaderBackdropCanvas::aurora()
         return image;
     }();
     return picture;
+}
+
+const std::optional<BannerTones>& HeaderBackdropCanvas::pictureTones()
+{
+    static const std::optional<BannerTones> tones = BannerTones::make(aurora());
+    return tones;
 }
 
 template <typename T> void HeaderBackdropCanvas::assign(T& field, const T& value)
@@ -279,13 +286,23 @@ void HeaderBackdropCanvas::tintedWash(QPainter* painter, const QRectF& band, qui
 
 void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, const QList<QColor>& tints) const
 {
-    const QImage& image = aurora();
+    const std::optional<BannerTones>& tones = pictureTones();
+    const bool tinted = !tints.isEmpty();
+    // Tinted, the picture's soft body stands in for it, and its glint lights the brightest parts.
+    const QImage& image = tinted && tones ? tones->body : aurora();
     const QGradientStops mask = fadeMask(band.height(), m_clearance);
     const QSize size(int(std::ceil(band.width())), int(std::ceil(band.height())));
+    const auto added = [&](const QImage& layer, qreal opacity) {
+        painter->save();
+        painter->setOpacity(painter->opacity() * opacity);
+        painter->setCompositionMode(QPainter::CompositionMode_Plus);
+        painter->drawImage(QPointF(0, 0), layer);
+        painter->restore();
+    };
     if (!m_onGlass)
         painter->fillRect(band, m_panel);
 
-    if (!tints.isEmpty()) {
+    if (tinted) {
         // The colour layer: the tints at 0.1, added.
         QImage colour = layerFor(painter, size);
         {
@@ -294,10 +311,7 @@ void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, con
             fillTints(p, band, tints);
         }
         applyMask(colour, mask, band.height());
-        painter->save();
-        painter->setCompositionMode(QPainter::CompositionMode_Plus);
-        painter->drawImage(QPointF(0, 0), colour);
-        painter->restore();
+        added(colour, 1.0);
     }
 
     // The picture, multiplied by the tints, as one group, then added.
@@ -306,7 +320,7 @@ void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, con
         QPainter p(&group);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(band, image);
-        if (!tints.isEmpty()) {
+        if (tinted) {
             p.setCompositionMode(QPainter::CompositionMode_Multiply);
             fillTints(p, band, tints);
             // Multiply leaves the source where the picture is clear; keep the picture's own coverage.
@@ -315,11 +329,19 @@ void HeaderBackdropCanvas::auroraWash(QPainter* painter, const QRectF& band, con
         }
     }
     applyMask(group, mask, band.height());
-    painter->save();
-    painter->setOpacity(painter->opacity() * (tints.isEmpty() ? 0.72 : 1.0));
-    painter->setCompositionMode(QPainter::CompositionMode_Plus);
-    painter->drawImage(QPointF(0, 0), group);
-    painter->restore();
+    added(group, tinted ? 1.0 : 0.72);
+
+    if (tinted && tones) {
+        // The glint: the brightest parts of the picture, untinted, at 0.4.
+        QImage glint = layerFor(painter, size);
+        {
+            QPainter p(&glint);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(band, tones->glint);
+        }
+        applyMask(glint, mask, band.height());
+        added(glint, 0.4);
+    }
 }
 
 } // namespace qm

@@ -4,9 +4,12 @@
 #include <QGradientStops>
 #include <QImage>
 #include "Core/Covers/BannerBlend.h"
+#include "Core/Covers/BannerTones.h"
 #include "Theme/PaintedImageItem.h"
 
 #include <QPointer>
+
+#include <optional>
 
 class QTimer;
 
@@ -14,9 +17,10 @@ namespace qm {
 
 // The light behind the top of a pane: a band whose upper strip (`clearance` points) stays plain and
 // whose lower part glows and fades out downwards. The base wash is the program's "header-aurora"
-// picture at 0.72 on the panel colour, or without the picture a grey gradient; the banner wash above it
-// takes the tone of the covers on screen (`bannerTone`, shown at `bannerPresence`): the picture
-// multiplied by the tone's glow with a faint additive colour layer, or without the picture a tinted
+// picture (neutral grey light) at 0.72 on the panel colour, or without the picture a grey gradient;
+// the banner wash above it takes the tone of the covers on screen (`bannerTone`, shown at
+// `bannerPresence`): the picture's body tone multiplied by the tone's glow, a faint additive colour
+// layer under it and the picture's glint tone added over it, or without the picture a tinted
 // gradient with a glow spot near the leading edge. Additive and multiply layers are drawn with
 // QPainter's composition modes, since Qt Quick has no blend modes of its own. The picture is loaded
 // once per process. Main thread (the render thread calls paint); a missing picture falls back to the
@@ -55,6 +59,9 @@ public:
     // The picture "header-aurora", once per process: the program's resources, else the folder named
     // by QUILLMOOR_ART_DIR; a null image when neither has it.
     static const QImage& aurora();
+    // The picture's body and glint tones (`BannerTones`), made once; none when the picture is missing
+    // or too dark to tone.
+    static const std::optional<BannerTones>& pictureTones();
 
     qreal clearance() const { return m_clearance; }
     void setClearance(qreal value);

@@ -75,8 +75,7 @@ Column {
         title: qsTr("Reset")
         footnote: qsTr("Resetting preferences does not touch a single file of yours, and leaves your collections, shelves, recipes and favourites alone.")
         SettingRow {
-            title: qsTr("Reset all settings")
-            detail: qsTr("Preferences in this window go back to their defaults, and so does the layout of the control panel. Language, Open at login and update checks stay as they are.")
+            entry: "reset"
             SettingsButton {
                 objectName: "aboutReset"
                 text: qsTr("Reset…")

@@ -41,6 +41,8 @@ Column {
     }
     component Header: Row {
         id: header
+        // The account's heading, as the settings search names it.
+        readonly property string entry: "signin"
         property bool signedIn: false
         property string subtitle
         width: parent ? parent.width : 0
@@ -54,7 +56,7 @@ Column {
             width: header.width - 44 - 12
             spacing: 2
             Text {
-                text: qsTr("Quillmoor Account")
+                text: SettingsEntries.title("signin")
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontCallout
                 font.weight: Theme.weightSemibold
@@ -169,7 +171,7 @@ Column {
                 spacing: 10
                 Wrapped {
                     font.pixelSize: Theme.fontFootnote
-                    text: qsTr("Enter your email and we send a sign-in code. There is no password to invent or remember.")
+                    text: SettingsEntries.detail("signin")
                 }
                 Row {
                     width: parent.width
@@ -367,7 +369,8 @@ Column {
     SettingsGroup {
         objectName: "accountSyncedSettings"
         visible: paneModel.showsGroups
-        title: qsTr("Synced settings")
+        entry: "sync"
+        footnote: ""
         Wrapped {
             text: paneModel.groupsLine
         }

@@ -167,10 +167,14 @@ Column {
             width: parent.width
             spacing: 10
             Column {
+                id: accentTexts
+                // The accent's row, as the settings search names it.
+                readonly property string entry: "accent"
+                readonly property string title: SettingsEntries.title(entry)
                 width: parent.width
                 spacing: Theme.spaceXXS
                 Text {
-                    text: qsTr("Accent Color")
+                    text: accentTexts.title
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.fontCallout
                     font.weight: Theme.weightMedium
@@ -178,7 +182,7 @@ Column {
                 }
                 Text {
                     width: parent.width
-                    text: qsTr("Selection, meters and the active row.")
+                    text: SettingsEntries.detail(accentTexts.entry)
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.fontFootnote
@@ -199,8 +203,7 @@ Column {
             }
         }
         DialRow {
-            title: qsTr("Top Chart")
-            detail: qsTr("The faint text drifting along the top bar.")
+            entry: "wash"
             key: "topBarWashBrightness"
             switchKey: "topBarWashEnabled"
             low: qsTr("Faint")
@@ -210,15 +213,13 @@ Column {
             step: 10
         }
         DialRow {
-            title: qsTr("Color Intensity")
-            detail: qsTr("How much colour the colours carry.")
+            entry: "colorintensity"
             key: "colorIntensity"
             low: qsTr("Muted")
             high: qsTr("Vibrant")
         }
         DialRow {
-            title: qsTr("Ambient Light")
-            detail: qsTr("Coloured light in the room, gathered by the backdrop.")
+            entry: "ambient"
             key: "ambientLight"
             low: qsTr("None")
             high: qsTr("Atmospheric")
@@ -245,7 +246,7 @@ Column {
         title: qsTr("Layout")
         SettingRow {
             id: densityRow
-            title: qsTr("Density")
+            entry: "density"
             detail: qsTr("Row height in the file list: %1 points.").arg(PaneRules.height(AppSettings.density))
             SettingChoiceMenu {
                 id: densityMenu
@@ -264,14 +265,12 @@ Column {
         }
         SettingRow {
             id: countsRow
-            title: qsTr("Sidebar counts")
-            detail: qsTr("The small numbers beside Favorites and each collection.")
+            entry: "counts"
             SettingSwitch { objectName: "switch_showSidebarCounts"; setting: "showSidebarCounts"; title: countsRow.title; detail: countsRow.detail }
         }
         SettingRow {
             id: motionRow
-            title: qsTr("Animations")
-            detail: qsTr("Motion when the shelf, the details panel and the dashboard appear. Turning it off makes those changes instant.")
+            entry: "animations"
             SettingSwitch { objectName: "switch_animationsEnabled"; setting: "animationsEnabled"; title: motionRow.title; detail: motionRow.detail }
         }
     }

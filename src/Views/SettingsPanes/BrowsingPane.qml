@@ -15,15 +15,13 @@ Column {
         title: qsTr("What the list shows")
         SettingRow {
             id: hiddenRow
-            title: qsTr("Hidden files")
-            detail: qsTr("Dotfiles and entries the desktop hides. Ctrl+H shows or hides them in one window.")
+            entry: "hidden"
             SettingSwitch { objectName: "switch_showHiddenFiles"; setting: "showHiddenFiles"; title: hiddenRow.title; detail: hiddenRow.detail }
         }
     }
 
     SettingsGroup {
-        title: qsTr("List columns")
-        footnote: qsTr("Which columns the file list shows. The name and the favourite heart are always there, and narrow windows still drop columns on their own.")
+        entry: "columns"
         Repeater {
             model: [
                 { raw: "kind", title: qsTr("Kind") },
@@ -48,8 +46,7 @@ Column {
     }
 
     SettingsGroup {
-        title: qsTr("Folder item counts")
-        footnote: qsTr("Counting the contents of a folder is one disk read per folder. In a directory with thousands of subfolders that is slower than showing no count at all, so the app stops after this many.")
+        entry: "foldercounts"
         SettingRow {
             id: countRow
             title: qsTr("Count at most")

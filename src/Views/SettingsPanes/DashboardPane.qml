@@ -21,8 +21,7 @@ Column {
         footnote: qsTr("The range the dashboard opens on. Changing it in the dashboard itself also updates this.")
         SettingRow {
             id: rangeRow
-            title: qsTr("Time range")
-            detail: qsTr("Applies to the storage, activity and Growing fastest cards.")
+            entry: "range"
             SettingChoice {
                 objectName: "picker_dashboardRange"
                 title: rangeRow.title
@@ -35,8 +34,7 @@ Column {
 
     SettingsGroup {
         objectName: "dashboardCards"
-        title: qsTr("Cards")
-        footnote: qsTr("Switch a card off to leave it out of the dashboard entirely. Where a card sits and how large it is, you arrange on the dashboard itself in Edit layout.")
+        entry: "cards"
         Repeater {
             model: paneModel.cards
             delegate: Column {

@@ -32,8 +32,7 @@ Column {
         title: qsTr("Language")
         SettingRow {
             id: languageRow
-            title: qsTr("Language")
-            detail: qsTr("Follows the system. Takes effect when Quillmoor restarts.")
+            entry: "language"
             SettingChoiceMenu {
                 objectName: "languageMenu"
                 width: 190
@@ -59,8 +58,7 @@ Column {
         title: qsTr("At launch")
         SettingRow {
             id: openToRow
-            title: qsTr("Open to")
-            detail: qsTr("Where the app starts each time it is launched.")
+            entry: "startup"
             SettingChoiceMenu {
                 objectName: "startPageMenu"
                 width: 170
@@ -76,8 +74,7 @@ Column {
         }
         SettingRow {
             id: loginRow
-            title: qsTr("Open at login")
-            detail: qsTr("Starts Quillmoor when you log in, so the index stays up to date. It is added to your desktop's autostart programs.")
+            entry: "login"
             SettingStateSwitch {
                 objectName: "openAtLogin"
                 isOn: general.opensAtLogin
@@ -105,9 +102,9 @@ Column {
         title: qsTr("Panel")
         SettingRow {
             id: trayRow
-            title: qsTr("Show in the panel")
+            entry: "menubar"
             detail: general.trayAvailable
-                    ? qsTr("Shows an icon in the panel that opens a small dashboard. While it is there, Quillmoor keeps running when its last window closes.")
+                    ? SettingsEntries.detail(entry)
                     : qsTr("This desktop shows no tray icons, so there is no icon to show in the panel. The choice is kept for a desktop that does.")
             BoundSwitch { setting: "menuBarEnabled"; title: trayRow.title; detail: trayRow.detail }
         }
@@ -116,12 +113,10 @@ Column {
     UpdatesGroup { }
 
     SettingsGroup {
-        title: qsTr("How a folder opens")
-        footnote: qsTr("These are the starting points. Changing the view or the sort order in a window applies right away and does not alter what is set here.")
+        entry: "defaults"
         SettingRow {
             id: viewRow
-            title: qsTr("View")
-            detail: qsTr("List or grid.")
+            entry: "view"
             BoundMenu {
                 key: "defaultViewMode"
                 width: 120
@@ -131,8 +126,7 @@ Column {
         }
         SettingRow {
             id: sortRow
-            title: qsTr("Sort by")
-            detail: qsTr("Folders always come first.")
+            entry: "sort"
             BoundMenu {
                 key: "defaultSort"
                 width: 120
@@ -147,8 +141,7 @@ Column {
         }
         SettingRow {
             id: directionRow
-            title: qsTr("Direction")
-            detail: qsTr("Ascending puts A and the smallest first.")
+            entry: "direction"
             BoundMenu {
                 key: "defaultAscending"
                 width: 120
@@ -158,8 +151,7 @@ Column {
         }
         SettingRow {
             id: panelRow
-            title: qsTr("Show the control panel")
-            detail: qsTr("The pane on the right with details, the shelf and operations.")
+            entry: "inspector"
             BoundSwitch { setting: "showInspectorByDefault"; title: panelRow.title; detail: panelRow.detail }
         }
     }
@@ -169,8 +161,7 @@ Column {
         footnote: qsTr("These change how files and sizes are written. Nothing on disk changes.")
         SettingRow {
             id: sizesRow
-            title: qsTr("Sizes")
-            detail: qsTr("Decimal is what most file managers show: 1 GB is 1,000 MB.")
+            entry: "sizes"
             BoundMenu {
                 key: "sizeUnits"
                 width: 210
@@ -180,8 +171,7 @@ Column {
         }
         SettingRow {
             id: datesRow
-            title: qsTr("Dates in the list")
-            detail: qsTr("\"3 days ago\" or the date and time.")
+            entry: "dates"
             BoundMenu {
                 key: "dateStyle"
                 width: 150
@@ -191,14 +181,12 @@ Column {
         }
         SettingRow {
             id: extensionsRow
-            title: qsTr("File extensions")
-            detail: qsTr("Show .pdf, .mov and the like after a file's name.")
+            entry: "extensions"
             BoundSwitch { setting: "showExtensions"; title: extensionsRow.title; detail: extensionsRow.detail }
         }
         SettingRow {
             id: doubleClickRow
-            title: qsTr("Double-click a file")
-            detail: qsTr("A folder always opens. Play in the menu still plays.")
+            entry: "doubleclick"
             BoundMenu {
                 key: "doubleClickAction"
                 width: 170
@@ -216,8 +204,7 @@ Column {
         title: qsTr("Music")
         SettingRow {
             id: musicRow
-            title: qsTr("Play the next track")
-            detail: qsTr("When a track ends, go on to the next one in the queue.")
+            entry: "autoplay"
             BoundSwitch { setting: "autoPlayNext"; title: musicRow.title; detail: musicRow.detail }
         }
     }

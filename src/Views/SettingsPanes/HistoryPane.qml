@@ -30,8 +30,7 @@ Column {
         title: qsTr("Retention")
         SettingRow {
             id: keepRow
-            title: qsTr("Keep readings for")
-            detail: qsTr("Older rows are dropped, not summarised — a year we never observed is not something to invent.")
+            entry: "retention"
             SettingChoice {
                 objectName: "picker_historyRetentionDays"
                 title: keepRow.title
@@ -47,7 +46,8 @@ Column {
         }
         SettingsButton {
             objectName: "clearHistory"
-            text: qsTr("Clear history")
+            readonly property string entry: "clearhistory"
+            text: SettingsEntries.title(entry)
             destructive: true
             onClicked: clearQuestion.ask()
         }

@@ -101,15 +101,14 @@ Column {
         footnote: qsTr("The index is what the dashboard, the statistics and Ctrl+K read. With it switched off those stop being updated; nothing already recorded is thrown away.")
         SettingRow {
             id: keepRow
-            title: qsTr("Keep the index up to date")
-            detail: qsTr("Scan in the background and follow filesystem changes.")
+            entry: "indexon"
             SettingSwitch { objectName: "switch_indexingEnabled"; setting: "indexingEnabled"; title: keepRow.title; detail: keepRow.detail }
         }
         SettingRow {
             id: intensityRow
             objectName: "row_indexIntensity"
             enabled: AppSettings.indexingEnabled
-            title: qsTr("Intensity")
+            entry: "intensity"
             detail: {
                 const list = paneModel.intensities
                 for (let i = 0; i < list.length; ++i)
@@ -134,8 +133,7 @@ Column {
             id: intervalRow
             objectName: "row_rescanIntervalHours"
             enabled: AppSettings.indexingEnabled
-            title: qsTr("Full rescan after")
-            detail: qsTr("Between full walks the index is kept current from filesystem events.")
+            entry: "rescan"
             SettingChoice {
                 objectName: "picker_rescanIntervalHours"
                 title: intervalRow.title
@@ -148,8 +146,7 @@ Column {
             id: hiddenRow
             objectName: "row_indexHiddenFiles"
             enabled: AppSettings.indexingEnabled
-            title: qsTr("Index hidden files")
-            detail: qsTr("Count dotfiles and hidden folders in the statistics. Takes effect on the next full scan.")
+            entry: "indexhidden"
             SettingSwitch { objectName: "switch_indexHiddenFiles"; setting: "indexHiddenFiles"; title: hiddenRow.title; detail: hiddenRow.detail }
         }
         SettingRow {
@@ -164,8 +161,7 @@ Column {
 
     SettingsGroup {
         objectName: "excludedFolders"
-        title: qsTr("Excluded folders")
-        footnote: qsTr("~/.cache, ~/.config, ~/.local/share and the Trash (~/.local/share/Trash) are left out. Folders you add here are left out of the index entirely, from the next full scan.")
+        entry: "excluded"
         Column {
             width: parent.width
             spacing: Theme.spaceS

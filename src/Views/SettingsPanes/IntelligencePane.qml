@@ -34,8 +34,7 @@ Column {
     }
 
     SettingsGroup {
-        title: qsTr("Duplicates")
-        footnote: qsTr("The hunt goes in stages: files of the same size, then a small sample from each end, and only then the whole file. Raising the floor makes it faster and rules out small duplicates. Changing it takes effect on the next full scan, because the candidate list is built while the disk is walked.")
+        entry: "duplicates"
         SettingRow {
             id: floorRow
             title: qsTr("Smallest file considered")
@@ -139,8 +138,8 @@ Column {
         footnote: qsTr("These decide what the dashboard calls stale and large. They are descriptions, not judgements — nothing is ever removed on their account.")
         Repeater {
             model: [
-                { key: "staleAfterYears", title: qsTr("A file is stale after"), detail: "", options: paneModel.staleOptions },
-                { key: "largeFileGB", title: qsTr("A file is large at"), detail: qsTr("Used by the health card and the insights."), options: paneModel.largeOptions },
+                { key: "staleAfterYears", entry: "stale", detail: "", options: paneModel.staleOptions },
+                { key: "largeFileGB", entry: "large", options: paneModel.largeOptions },
                 { key: "oldDownloadDays", title: qsTr("Old downloads after"), detail: qsTr("A file in Downloads untouched this long counts as an old download."), options: paneModel.downloadOptions },
                 { key: "screenRecordingDays", title: qsTr("Screen recordings after"), detail: qsTr("A screen recording older than this counts as one you could free up."), options: paneModel.recordingOptions }
             ]
@@ -148,8 +147,10 @@ Column {
                 id: thresholdRow
                 required property var modelData
                 objectName: "row_" + modelData.key
-                title: modelData.title
-                detail: modelData.key === "staleAfterYears" ? paneModel.staleDetail : modelData.detail
+                entry: modelData.entry || ""
+                title: modelData.entry ? SettingsEntries.title(modelData.entry) : modelData.title
+                detail: modelData.key === "staleAfterYears" ? paneModel.staleDetail
+                      : modelData.entry ? SettingsEntries.detail(modelData.entry) : modelData.detail
                 SettingChoice {
                     objectName: "picker_" + thresholdRow.modelData.key
                     width: 120

@@ -24,7 +24,7 @@ Column {
 
     // A threshold picker bound to one whole-number setting; a stored value outside the offered ones
     // is offered too, unless `keepCurrent` is false.
-    component ThresholdPicker: ComboBox {
+    component ThresholdPicker: ChoiceBox {
         id: picker
         property string key
         property string title
@@ -35,9 +35,6 @@ Column {
         objectName: "threshold_" + key
         width: 100
         implicitHeight: 28
-        font.pixelSize: Theme.fontBody
-        textRole: "label"
-        valueRole: "value"
         model: NotificationPane.options(values, binding.value, unit, keepCurrent)
         // Found in the offered list itself, so the choice follows both the list and the setting.
         currentIndex: {
@@ -52,29 +49,6 @@ Column {
         onActivated: binding.assign(currentValue)
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: title
-        leftPadding: 10
-        rightPadding: 22
-        contentItem: Text {
-            text: picker.displayText
-            font: picker.font
-            color: picker.enabled ? Theme.textPrimary : Theme.textDisabled
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
-        }
-        indicator: Text {
-            x: picker.width - width - 8
-            anchors.verticalCenter: parent.verticalCenter
-            text: "\u25BE"
-            color: picker.enabled ? Theme.textSecond : Theme.textDisabled
-            font.pixelSize: Theme.fontBody
-        }
-        background: Rectangle {
-            radius: 6
-            color: picker.pressed ? Theme.pressed : picker.hovered ? Theme.controlHover : Theme.control
-            border.width: picker.visualFocus ? 2 : 1
-            border.color: picker.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
-        }
     }
 
     // Asked again whenever the settings window comes to the front: a server may have started since.
@@ -112,8 +86,7 @@ Column {
         title: qsTr("New files")
         footnote: qsTr("Quillmoor looks at these folders while it is running and tells you once things have settled, not at every file. A banner appears only when Quillmoor is not the app in front.")
         SettingRow {
-            title: qsTr("New files in a folder")
-            detail: qsTr("Tell me when something new lands in the folders below.")
+            entry: "newfiles"
             NoticeSwitch { key: "alertNewFiles"; title: parent.parent.title }
         }
         Column {
@@ -153,10 +126,10 @@ Column {
         footnote: qsTr("These follow the index, so they speak when it next updates. Each one says its piece once and stays quiet until there is something new to say.")
         Repeater {
             model: [
-                { title: qsTr("Large files"), detail: qsTr("Tell me when a file this size or larger appears."), value: "alertLargeFileMB", values: [500, 1000, 2000, 5000, 10000], unit: "MB", key: "alertLargeFile" },
-                { title: qsTr("Fast-growing folders"), detail: qsTr("Tell me when a folder takes on this much in a week."), value: "alertFastGrowthGB", values: [2, 5, 10, 20, 50], unit: "GB", key: "alertFastGrowth" },
-                { title: qsTr("Old downloads"), detail: qsTr("Tell me when untouched downloads add up to this much."), value: "alertOldDownloadsGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertOldDownloads" },
-                { title: qsTr("Full Trash"), detail: qsTr("Tell me when the Trash holds this much."), value: "alertFullTrashGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertFullTrash" }
+                { entry: "largefiles", value: "alertLargeFileMB", values: [500, 1000, 2000, 5000, 10000], unit: "MB", key: "alertLargeFile" },
+                { entry: "fastgrowth", value: "alertFastGrowthGB", values: [2, 5, 10, 20, 50], unit: "GB", key: "alertFastGrowth" },
+                { entry: "olddownloads", value: "alertOldDownloadsGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertOldDownloads" },
+                { entry: "fulltrash", value: "alertFullTrashGB", values: [1, 5, 10, 20, 50], unit: "GB", key: "alertFullTrash" }
             ]
             delegate: thresholdRow
         }
@@ -231,8 +204,7 @@ Column {
         title: qsTr("Finished jobs")
         footnote: qsTr("A banner appears only when Quillmoor is not the app in front. Copies, moves and extractions are reported when they take more than ten seconds.")
         SettingRow {
-            title: qsTr("Long copies, moves and extractions")
-            detail: qsTr("Tell me when one of them is done.")
+            entry: "notifications"
             NoticeSwitch { key: "notifyJobsDone"; title: parent.parent.title }
         }
         SettingRow {
@@ -248,8 +220,7 @@ Column {
     }
 
     SettingsGroup {
-        title: qsTr("Low disk space")
-        footnote: qsTr("A notification when the startup disk drops to this much free space. It speaks once, and again only after the disk has had room.")
+        entry: "lowdisk"
         SettingRow {
             title: qsTr("Warn me")
             detail: qsTr("Shown through the desktop's notifications.")
@@ -278,8 +249,9 @@ Column {
             id: rowItem
             required property var modelData
             required property int index
-            title: modelData.title
-            detail: modelData.detail
+            entry: modelData.entry || ""
+            title: modelData.entry ? SettingsEntries.title(modelData.entry) : modelData.title
+            detail: modelData.entry ? SettingsEntries.detail(modelData.entry) : modelData.detail
             ThresholdPicker {
                 key: rowItem.modelData.value
                 title: rowItem.title

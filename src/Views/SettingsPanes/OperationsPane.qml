@@ -33,8 +33,7 @@ Column {
         SettingRow {
             id: trashRow
             separated: false
-            title: qsTr("Ask before moving to Trash")
-            detail: qsTr("A confirmation naming what is about to move.")
+            entry: "trash"
             SettingSwitch { objectName: "switch_confirmTrash"; setting: "confirmTrash"; title: trashRow.title; detail: trashRow.detail }
         }
         SettingRow {
@@ -66,8 +65,7 @@ Column {
         }
         SettingRow {
             id: emptyRow
-            title: qsTr("Empty the Trash automatically")
-            detail: qsTr("Removes items that have been in the Trash for longer than this.")
+            entry: "trashauto"
             BoundMenu {
                 key: "trashAutoEmptyDays"
                 width: 140
@@ -87,8 +85,8 @@ Column {
             id: extractRow
             objectName: "extractIntoRow"
             readonly property bool showsPath: pane.extractToFolder && AppSettings.extractFolder.length > 0
-            title: qsTr("Extract into")
-            detail: showsPath ? AppSettings.extractFolder : qsTr("Next to the archive.")
+            entry: "archives"
+            detail: showsPath ? AppSettings.extractFolder : SettingsEntries.detail(entry)
             detailVerbatim: showsPath
             BoundMenu {
                 key: "extractLocation"
@@ -126,7 +124,8 @@ Column {
     }
 
     SettingsGroup {
-        title: qsTr("Name collisions")
+        entry: "collisions"
+        footnote: ""
         Row {
             width: parent.width
             spacing: 10
@@ -138,7 +137,7 @@ Column {
             }
             Text {
                 width: parent.width - infoSymbol.width - 10
-                text: qsTr("When a file of that name is already at the destination, the arriving file lands beside it as “name 2.ext”. Quillmoor never replaces a file, so there is nothing to configure here — and no way to lose one by accident.")
+                text: SettingsEntries.detail("collisions")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.fontBody
@@ -151,8 +150,7 @@ Column {
         title: qsTr("History")
         SettingRow {
             id: rememberRow
-            title: qsTr("Remember")
-            detail: qsTr("Finished operations kept in the list. The latest can be undone with Ctrl+Z, any of them from its row.")
+            entry: "ophistory"
             SettingCountStepper {
                 setting: "operationHistoryLimit"
                 from: 10

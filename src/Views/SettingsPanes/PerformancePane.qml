@@ -43,16 +43,14 @@ Column {
         footnote: qsTr("Every file still gets its icon immediately. This only controls the artwork that replaces it a moment later for pictures, films, music and documents.")
         SettingRow {
             id: previewsRow
-            title: qsTr("Generate previews")
-            detail: qsTr("Real artwork in the file list, the shelf and collection covers.")
+            entry: "thumbs"
             SettingSwitch { objectName: "switch_generatePreviews"; setting: "generatePreviews"; title: previewsRow.title; detail: previewsRow.detail }
         }
         SettingRow {
             id: onceRow
             objectName: "row_thumbnailConcurrency"
             enabled: AppSettings.generatePreviews
-            title: qsTr("At once")
-            detail: qsTr("More previews in flight fills a window sooner and asks more of the machine.")
+            entry: "concurrency"
             Row {
                 objectName: "stepper_thumbnailConcurrency"
                 width: 110

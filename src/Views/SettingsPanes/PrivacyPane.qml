@@ -33,7 +33,8 @@ Column {
     }
 
     SettingsGroup {
-        title: qsTr("Where your data goes")
+        entry: "local"
+        footnote: ""
         Row {
             width: parent.width
             spacing: 10
@@ -47,7 +48,7 @@ Column {
                 spacing: 6
                 Text {
                     width: parent.width
-                    text: qsTr("Nowhere, unless you sign in.")
+                    text: SettingsEntries.detail("local")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.fontCallout
@@ -64,8 +65,7 @@ Column {
     }
 
     SettingsGroup {
-        title: qsTr("Folder permissions")
-        footnote: qsTr("Quillmoor reads only what your account may read, and never claims to have scanned a folder it could not read. To have one indexed, change that folder’s permissions.")
+        entry: "permissions"
         Row {
             objectName: "privacyAllReadable"
             visible: facts.unreadableFolders.length === 0

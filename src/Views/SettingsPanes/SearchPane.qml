@@ -13,15 +13,13 @@ Column {
         title: qsTr("In the current folder")
         SettingRow {
             id: typingRow
-            title: qsTr("Search while typing")
-            detail: qsTr("Filter the list on every keystroke. With this off the list only changes when you press Return.")
+            entry: "livesearch"
             SettingSwitch { objectName: "switch_searchWhileTyping"; setting: "searchWhileTyping"; title: typingRow.title; detail: typingRow.detail }
         }
     }
 
     SettingsGroup {
-        title: qsTr("Recursive search")
-        footnote: qsTr("Pressing Return searches every folder beneath the one you are in. Names, extensions, artists and titles are matched; file contents are not — Quillmoor does not read inside your documents.")
+        entry: "searchlimit"
         SettingRow {
             id: limitRow
             title: qsTr("Stop after")
@@ -37,8 +35,7 @@ Column {
         }
         SettingRow {
             id: hiddenRow
-            title: qsTr("Include hidden files")
-            detail: qsTr("Search dotfiles and hidden folders too.")
+            entry: "searchhidden"
             SettingSwitch { objectName: "switch_searchHiddenFiles"; setting: "searchHiddenFiles"; title: hiddenRow.title; detail: hiddenRow.detail }
         }
     }

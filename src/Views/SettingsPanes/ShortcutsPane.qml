@@ -12,6 +12,12 @@ Column {
 
     ShortcutList { id: shortcuts }
 
+    // What the pane is, under the name the settings search finds it by.
+    SettingRow {
+        objectName: "shortcutsIntro"
+        entry: "keys"
+    }
+
     readonly property color secondInk: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textSecond, 0.45)
                                                                : Theme.textSecond
     // Wide enough for the longest desktop key name ("Ctrl+Shift+V") beside a second one.

@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Quillmoor
 
 // A settings pane's picker over a fixed list of options ([{ value, label }]). `chosen` is the index
 // of the option standing for the stored value, -1 when none does: then no option shows, and showing
-// the picker writes nothing; only a pick sends `picked(value)`.
-ComboBox {
+// the picker writes nothing; only a pick sends `picked(value)`. Its look and list are ChoiceBox's,
+// as every picker of the window.
+ChoiceBox {
     id: picker
     property var options: []
     property int chosen: -1
@@ -14,9 +14,6 @@ ComboBox {
 
     width: 130
     implicitHeight: 28
-    font.pixelSize: Theme.fontBody
-    textRole: "label"
-    valueRole: "value"
     model: options
     currentIndex: chosen
     onActivated: (index) => {
@@ -26,27 +23,4 @@ ComboBox {
     }
     displayText: currentIndex < 0 ? "" : currentText
     Accessible.name: title
-    leftPadding: 10
-    rightPadding: 22
-    contentItem: Text {
-        text: picker.displayText
-        font: picker.font
-        color: picker.enabled ? Theme.textPrimary : Theme.textDisabled
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
-    }
-    indicator: Text {
-        x: picker.width - width - 8
-        anchors.verticalCenter: parent.verticalCenter
-        text: "\u25BE"
-        color: picker.enabled ? Theme.textSecond : Theme.textDisabled
-        font.pixelSize: Theme.fontBody
-    }
-    background: Rectangle {
-        radius: 6
-        color: picker.pressed ? Theme.pressed : picker.hovered ? Theme.controlHover : Theme.control
-        border.width: picker.visualFocus ? 2 : 1
-        border.color: picker.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
-    }
 }

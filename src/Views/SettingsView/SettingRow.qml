@@ -5,11 +5,14 @@ import Quillmoor
 // needs) on the leading side; the control at its own size on the trailing side, level with the
 // title. A row after the first of its card draws the hairline above it. Disabled, the texts grey and
 // a faint rounded backdrop lies 4 points around the row. Texts are plain: a path shows as it is.
-// The control names itself after `title` (SettingSwitch and the panes' controls read it).
+// The control names itself after `title` (SettingSwitch and the panes' controls read it). A row the
+// settings search finds names its `entry`: its title and detail are then that entry's (one table for
+// the pane and the search); a pane may still show a figure or a path as the detail.
 Item {
     id: row
-    property string title
-    property string detail
+    property string entry
+    property string title: entry.length > 0 ? SettingsEntries.title(entry) : ""
+    property string detail: entry.length > 0 ? SettingsEntries.detail(entry) : ""
     // The detail is outside text (a path, a name, a figure): never a translation key. Both are shown
     // as plain text; the flag says where the text came from.
     property bool detailVerbatim: false

@@ -3,11 +3,13 @@ import Quillmoor
 
 // A titled card of a settings pane: the title upper-cased in the current language, the card with the
 // rows (14 points apart, a hairline between them: SettingRow draws it), and an optional footnote under
-// the card. Headings and footnotes move toward the primary colour with increased contrast.
+// the card. Headings and footnotes move toward the primary colour with increased contrast. A card the
+// settings search finds names its `entry`: its title and footnote are that entry's title and detail.
 Column {
     id: group
-    property string title
-    property string footnote
+    property string entry
+    property string title: entry.length > 0 ? SettingsEntries.title(entry) : ""
+    property string footnote: entry.length > 0 ? SettingsEntries.detail(entry) : ""
     default property alias rows: body.data
 
     width: parent ? parent.width : implicitWidth

@@ -18,26 +18,54 @@ namespace {
 
 #define QM_S(text) QT_TRANSLATE_NOOP("SettingsSearch", text)
 
+// Each entry is a row (or a card) of its pane, and the pane shows the entry's own texts: a row with
+// `entry` set takes its title and detail from here, a card its title and footnote. So what a search
+// lists is what the pane says, word for word. A detail that the pane fills with a figure or a path is
+// shown there instead of the one here.
 QList<SettingsSearchEntry> makeCatalogue()
 {
     using P = SettingsPane;
     return {
-        {"startup", P::general, QM_S("What opens at launch"), QM_S("Dashboard, the last folder, or a folder you choose."),
-         {"start", "launch", "open", "restore", "home"}},
-        {"defaults", P::general, QM_S("Default view and sorting"), QM_S("How a folder looks the first time you open it."),
-         {"list", "grid", "sort", "name", "size", "order"}},
-        {"hidden", P::browsing, QM_S("Show hidden files"), QM_S("Dotfiles and other entries the system keeps out of the way."),
-         {"hidden", "dotfiles", "invisible"}},
-        {"language", P::general, QM_S("Language"), QM_S("Follows this computer. Takes effect when Quillmoor restarts."),
-         {"language", "locale", "translation", "restart"}},
-        {"menubar", P::general, QM_S("Show in the menu bar"), QM_S("Shows an icon in the menu bar that opens a small dashboard."),
-         {"menu bar", "menubar", "icon", "status"}},
-        {"updates", P::general, QM_S("Check for updates automatically"), QM_S("Quillmoor looks for a new version in the background."),
-         {"update", "upgrade", "version", "sparkle", "download"}},
-        {"sizes", P::general, QM_S("Sizes"), QM_S("Decimal is what Files shows: 1 GB is 1,000 MB."),
+        {"startup", P::general, QM_S("Open to"), QM_S("Where the app starts each time it is launched."),
+         {"start", "launch", "open", "restore", "home", "dashboard"}},
+        {"login", P::general, QM_S("Open at login"),
+         QM_S("Starts Quillmoor when you log in, so the index stays up to date. It is added to your desktop's autostart programs."),
+         {"login", "log in", "startup", "autostart", "boot", "session"}},
+        {"defaults", P::general, QM_S("How a folder opens"),
+         QM_S("These are the starting points. Changing the view or the sort order in a window applies right away and does not "
+              "alter what is set here."),
+         {"list", "grid", "sort", "name", "size", "order", "view", "default"}},
+        {"view", P::general, QM_S("View"), QM_S("List or grid."), {"list", "grid", "icons", "view"}},
+        {"sort", P::general, QM_S("Sort by"), QM_S("Folders always come first."), {"sort", "order", "name", "size", "kind", "date"}},
+        {"direction", P::general, QM_S("Direction"), QM_S("Ascending puts A and the smallest first."),
+         {"ascending", "descending", "order", "reverse"}},
+        {"inspector", P::general, QM_S("Show the control panel"), QM_S("The pane on the right with details, the shelf and operations."),
+         {"inspector", "details", "panel", "shelf", "sidebar"}},
+        {"hidden", P::browsing, QM_S("Hidden files"),
+         QM_S("Dotfiles and entries the desktop hides. Ctrl+H shows or hides them in one window."),
+         {"hidden", "dotfiles", "invisible", "show"}},
+        {"language", P::general, QM_S("Language"),
+         QM_S("Follows the system. It changes how numbers and dates are written; the window stays in English, as no "
+              "translation ships yet. Takes effect when Quillmoor restarts."),
+         {"language", "locale", "translation", "restart", "format", "english"}},
+        {"menubar", P::general, QM_S("Show in the panel"),
+         QM_S("Shows an icon in the panel that opens a small dashboard. While it is there, Quillmoor keeps running when its "
+              "last window closes."),
+         {"menu bar", "menubar", "tray", "panel", "icon", "status"}},
+        {"updates", P::general, QM_S("Check for updates automatically"),
+         QM_S("Quillmoor looks for a new version in the background and tells you when there is one. Your package manager "
+              "installs it."),
+         {"update", "upgrade", "version", "download"}},
+        {"sizes", P::general, QM_S("Sizes"), QM_S("Decimal is what most file managers show: 1 GB is 1,000 MB."),
          {"decimal", "binary", "units", "gb", "gib", "bytes"}},
         {"dates", P::general, QM_S("Dates in the list"), QM_S("\"3 days ago\" or the date and time."),
          {"date", "time", "relative", "absolute"}},
+        {"extensions", P::general, QM_S("File extensions"), QM_S("Show .pdf, .mov and the like after a file's name."),
+         {"extension", "suffix", "name", "type"}},
+        {"doubleclick", P::general, QM_S("Double-click a file"), QM_S("A folder always opens. Play in the menu still plays."),
+         {"double", "click", "open", "play", "preview", "details"}},
+        {"autoplay", P::general, QM_S("Play the next track"), QM_S("When a track ends, go on to the next one in the queue."),
+         {"music", "play", "track", "queue", "next", "audio"}},
         {"columns", P::browsing, QM_S("List columns"),
          QM_S("Which columns the file list shows. The name and the favourite heart are always there, and narrow windows "
               "still drop columns on their own."),
@@ -57,72 +85,99 @@ QList<SettingsSearchEntry> makeCatalogue()
         {"fulltrash", P::notifications, QM_S("Full Trash"), QM_S("Tell me when the Trash holds this much."),
          {"trash", "full", "empty", "bin", "notification", "alert"}},
         {"archives", P::operations, QM_S("Extract into"), QM_S("Next to the archive."), {"zip", "archive", "extract", "unzip", "unpack"}},
-        {"lowdisk", P::notifications, QM_S("Low disk space"), QM_S("Shown through the desktop's notifications."),
+        {"lowdisk", P::notifications, QM_S("Low disk space"),
+         QM_S("A notification when the startup disk drops to this much free space. It speaks once, and again only after the "
+              "disk has had room."),
          {"disk", "space", "free", "warning", "full"}},
-        {"accent", P::appearance, QM_S("Accent Color"), QM_S("The one colour Quillmoor uses for emphasis."),
+        {"accent", P::appearance, QM_S("Accent Color"), QM_S("Selection, meters and the active row."),
          {"colour", "color", "accent", "red", "theme", "appearance"}},
-        {"wash", P::appearance, QM_S("Top Chart"), QM_S("The colour drifting along the top bar, and how strong it is."),
+        {"wash", P::appearance, QM_S("Top Chart"), QM_S("The faint text drifting along the top bar."),
          {"top chart", "chart", "effect", "wash", "glow", "gradient", "ambience", "top bar", "title bar", "colour", "color",
           "animation"}},
-        {"glass", P::appearance, QM_S("Glass"), QM_S("How alive the glass is, or whether the surfaces are glass at all."),
-         {"glass", "liquid", "transparency", "translucent", "material", "blur"}},
         {"colorintensity", P::appearance, QM_S("Color Intensity"), QM_S("How much colour the colours carry."),
          {"intensity", "saturation", "vibrant", "muted", "colour", "color"}},
-        {"ambient", P::appearance, QM_S("Ambient Light"), QM_S("Coloured light in the room, gathered by the glass."),
+        {"ambient", P::appearance, QM_S("Ambient Light"), QM_S("Coloured light in the room, gathered by the backdrop."),
          {"ambient", "light", "glow", "atmosphere", "background", "dashboard"}},
         {"density", P::appearance, QM_S("Density"), QM_S("Row height in the file list."), {"compact", "comfortable", "row", "height", "spacing"}},
-        {"animations", P::appearance, QM_S("Animations"), QM_S("Motion when panels and views change."), {"motion", "reduce", "animation"}},
-        {"counts", P::appearance, QM_S("Sidebar counts"), QM_S("The small numbers beside favourites and collections."),
+        {"animations", P::appearance, QM_S("Animations"),
+         QM_S("Motion when the shelf, the details panel and the dashboard appear. Turning it off makes those changes instant."),
+         {"motion", "reduce", "animation"}},
+        {"counts", P::appearance, QM_S("Sidebar counts"), QM_S("The small numbers beside Favorites and each collection."),
          {"badge", "count", "sidebar"}},
-        {"foldercounts", P::browsing, QM_S("Folder item counts"), QM_S("How many folders are counted before the app stops."),
+        {"foldercounts", P::browsing, QM_S("Folder item counts"),
+         QM_S("Counting the contents of a folder is one disk read per folder. In a directory with thousands of subfolders that "
+              "is slower than showing no count at all, so the app stops after this many."),
          {"folder", "count", "items", "performance"}},
-        {"trash", P::operations, QM_S("Ask before moving to Trash"), QM_S("A confirmation before anything leaves a folder."),
+        {"trash", P::operations, QM_S("Ask before moving to Trash"), QM_S("A confirmation naming what is about to move."),
          {"delete", "trash", "confirm", "safety"}},
-        {"collisions", P::operations, QM_S("Name collisions"), QM_S("What happens when a file of that name is already there."),
+        {"collisions", P::operations, QM_S("Name collisions"),
+         QM_S("When a file of that name is already at the destination, the arriving file lands beside it as “name 2.ext”. "
+              "Quillmoor never replaces a file, so there is nothing to configure here — and no way to lose one by accident."),
          {"overwrite", "replace", "duplicate", "conflict"}},
-        {"ophistory", P::operations, QM_S("Operation history"), QM_S("How many finished operations are remembered."),
+        {"ophistory", P::operations, QM_S("Remember"),
+         QM_S("Finished operations kept in the list. The latest can be undone with Ctrl+Z, any of them from its row."),
          {"undo", "history", "queue", "operations"}},
-        {"livesearch", P::search, QM_S("Search while typing"), QM_S("Filter the folder on every keystroke, or only on Return."),
+        {"livesearch", P::search, QM_S("Search while typing"),
+         QM_S("Filter the list on every keystroke. With this off the list only changes when you press Return."),
          {"live", "instant", "typing", "filter"}},
-        {"searchlimit", P::search, QM_S("Deep search limit"), QM_S("How many results a recursive search collects."),
+        {"searchlimit", P::search, QM_S("Recursive search"),
+         QM_S("Pressing Return searches every folder beneath the one you are in. Names, extensions, artists and titles are "
+              "matched; file contents are not — Quillmoor does not read inside your documents."),
          {"results", "limit", "recursive", "deep"}},
-        {"searchhidden", P::search, QM_S("Search hidden files"), QM_S("Include hidden entries in a recursive search."), {"hidden", "search"}},
-        {"indexon", P::indexing, QM_S("Keep the index up to date"), QM_S("The index is what the dashboard, statistics and Ctrl+K read."),
+        {"searchhidden", P::search, QM_S("Include hidden files"), QM_S("Search dotfiles and hidden folders too."), {"hidden", "search"}},
+        {"indexon", P::indexing, QM_S("Keep the index up to date"), QM_S("Scan in the background and follow filesystem changes."),
          {"index", "scan", "background", "enable"}},
-        {"intensity", P::indexing, QM_S("Indexing intensity"), QM_S("How hard the scan is allowed to work."),
+        {"intensity", P::indexing, QM_S("Intensity"), QM_S("How hard the scan is allowed to work."),
          {"cpu", "speed", "gentle", "fast", "performance"}},
-        {"excluded", P::indexing, QM_S("Excluded folders"), QM_S("Folders the index leaves alone entirely."),
+        {"excluded", P::indexing, QM_S("Excluded folders"),
+         QM_S("~/.cache, ~/.config, ~/.local/share and the Trash (~/.local/share/Trash) are left out. Folders you add here are "
+              "left out of the index entirely, from the next full scan."),
          {"exclude", "ignore", "skip", "privacy"}},
-        {"indexhidden", P::indexing, QM_S("Index hidden files"), QM_S("Count dotfiles and hidden folders in the statistics."), {"hidden", "index"}},
-        {"rescan", P::indexing, QM_S("Full rescan interval"), QM_S("How stale the index may get before a full walk."),
+        {"indexhidden", P::indexing, QM_S("Index hidden files"),
+         QM_S("Count dotfiles and hidden folders in the statistics. Takes effect on the next full scan."), {"hidden", "index"}},
+        {"rescan", P::indexing, QM_S("Full rescan after"), QM_S("Between full walks the index is kept current from filesystem events."),
          {"rescan", "interval", "refresh"}},
-        {"cards", P::dashboard, QM_S("Dashboard cards"), QM_S("Which cards appear, and in what order."),
+        {"cards", P::dashboard, QM_S("Cards"),
+         QM_S("Switch a card off to leave it out of the dashboard entirely. Where a card sits and how large it is, you arrange "
+              "on the dashboard itself in Edit layout."),
          {"widget", "card", "dashboard", "order", "hide"}},
-        {"range", P::dashboard, QM_S("Default time range"), QM_S("The range the dashboard opens on."), {"range", "days", "period", "time"}},
-        {"retention", P::history, QM_S("History retention"), QM_S("How long recorded storage readings are kept."),
+        {"range", P::dashboard, QM_S("Time range"), QM_S("Applies to the storage, activity and Growing fastest cards."),
+         {"range", "days", "period", "time"}},
+        {"retention", P::history, QM_S("Keep readings for"),
+         QM_S("Older rows are dropped, not summarised — a year we never observed is not something to invent."),
          {"history", "retention", "days", "growth"}},
         {"clearhistory", P::history, QM_S("Clear history"), QM_S("Forget every recorded day."), {"clear", "delete", "history", "reset"}},
-        {"duplicates", P::intelligence, QM_S("Duplicate minimum size"), QM_S("The smallest file the duplicate hunt will consider."),
-         {"duplicate", "size", "hash", "identical"}},
-        {"stale", P::intelligence, QM_S("When a file counts as stale"), QM_S("How long untouched before a file is called stale."),
+        {"duplicates", P::intelligence, QM_S("Duplicates"),
+         QM_S("The hunt goes in stages: files of the same size, then a small sample from each end, and only then the whole "
+              "file. Raising the floor makes it faster and rules out small duplicates. Changing it takes effect on the next "
+              "full scan, because the candidate list is built while the disk is walked."),
+         {"duplicate", "size", "hash", "identical", "minimum"}},
+        {"stale", P::intelligence, QM_S("A file is stale after"), QM_S("How long untouched before a file is called stale."),
          {"stale", "old", "age", "years"}},
-        {"large", P::intelligence, QM_S("What counts as a large file"), QM_S("The threshold behind the large-file figures."),
+        {"large", P::intelligence, QM_S("A file is large at"), QM_S("Used by the health card and the insights."),
          {"large", "big", "size", "threshold"}},
-        {"thumbs", P::performance, QM_S("Preview generation"), QM_S("Preview artwork for media and documents."),
-         {"thumbnail", "preview", "quicklook", "artwork"}},
-        {"concurrency", P::performance, QM_S("Preview concurrency"), QM_S("How many previews are generated at once."),
-         {"concurrency", "parallel", "performance", "thumbnail"}},
-        {"signin", P::account, QM_S("Sign in"), QM_S("Your email and a one-time code. No password."),
+        {"thumbs", P::performance, QM_S("Generate previews"), QM_S("Real artwork in the file list, the shelf and collection covers."),
+         {"thumbnail", "preview", "artwork"}},
+        {"concurrency", P::performance, QM_S("At once"),
+         QM_S("More previews in flight fills a window sooner and asks more of the machine."),
+         {"concurrency", "parallel", "performance", "thumbnail", "preview"}},
+        {"signin", P::account, QM_S("Quillmoor Account"),
+         QM_S("Enter your email and we send a sign-in code. There is no password to invent or remember."),
          {"account", "sign in", "login", "log in", "email", "code", "otp"}},
-        {"sync", P::account, QM_S("Settings on every computer"), QM_S("What travels with your account, and what stays here."),
-         {"sync", "cloud", "macs", "account", "settings"}},
-        {"local", P::privacy, QM_S("Everything stays on this computer"), QM_S("What Quillmoor stores, and where."),
+        {"sync", P::account, QM_S("Synced settings"), QM_S("What travels with your account, and what stays here."),
+         {"sync", "cloud", "account", "settings"}},
+        {"local", P::privacy, QM_S("Where your data goes"), QM_S("Nowhere, unless you sign in."),
          {"privacy", "local", "network", "upload", "cloud"}},
-        {"permissions", P::privacy, QM_S("Folder permissions"), QM_S("Folders Quillmoor is not allowed to read."),
+        {"permissions", P::privacy, QM_S("Folder permissions"),
+         QM_S("Quillmoor reads only what your account may read, and never claims to have scanned a folder it could not read. "
+              "To have one indexed, change that folder’s permissions."),
          {"permission", "access", "desktop", "documents", "downloads"}},
-        {"keys", P::shortcuts, QM_S("Keyboard shortcuts"), QM_S("Every shortcut the app responds to."),
+        {"keys", P::shortcuts, QM_S("Keyboard shortcuts"), QM_S("Every key and gesture Quillmoor answers to, grouped by where it applies."),
          {"keyboard", "shortcut", "command", "key"}},
-        {"reset", P::about, QM_S("Reset all settings"), QM_S("Put every preference back to its default."), {"reset", "default", "restore"}},
+        {"reset", P::about, QM_S("Reset all settings"),
+         QM_S("Preferences in this window go back to their defaults, and so does the layout of the control panel. Language, "
+              "Open at login and update checks stay as they are."),
+         {"reset", "default", "restore"}},
     };
 }
 
@@ -185,6 +240,14 @@ bool localizedContains(const QString& haystack, const QString& needle, const QLo
 {
     const auto collator = primaryCollator(locale);
     return icuContains(collator.get(), haystack, needle);
+}
+
+const SettingsSearchEntry* find(const QString& id)
+{
+    for (const SettingsSearchEntry& entry : all())
+        if (QLatin1String(entry.id) == id)
+            return &entry;
+    return nullptr;
 }
 
 QString title(const SettingsSearchEntry& entry) { return QCoreApplication::translate("SettingsSearch", entry.title); }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The search of the settings window's sidebar: a fixed catalogue of 53 entries (one per setting or
-// group worth finding, each naming the pane that holds it) and the rule that picks the entries a
-// search text finds, in catalogue order. Not to be confused with Core/Settings/SettingsCatalogue,
+// The search of the settings window's sidebar: a fixed catalogue of entries (one per row or card
+// worth finding, each naming the pane that holds it) and the rule that picks the entries a search text
+// finds, in catalogue order. The catalogue is the one source of those rows' texts: the panes show a
+// row's title and detail (a card's title and footnote) from its entry (SettingsEntries for QML), so a
+// search names what the pane says. Not to be confused with Core/Settings/SettingsCatalogue,
 // the table of the settings themselves.
 //
 // A text finds an entry when, after trimming tabs and space separators and lower-casing, it has at
@@ -34,6 +36,8 @@ namespace SettingsSearch {
 inline constexpr int kMinimumLength = 2;
 
 const QList<SettingsSearchEntry>& all();
+// The entry of `id`, or none.
+const SettingsSearchEntry* find(const QString& id);
 
 // `text` without leading and trailing tabs and space separators (Unicode Zs); line breaks stay.
 QString trimmed(const QString& text);

@@ -16,8 +16,7 @@ SettingsGroup {
 
     SettingRow {
         id: automaticRow
-        title: qsTr("Check for updates automatically")
-        detail: qsTr("Quillmoor looks for a new version in the background and tells you when there is one. Your package manager installs it.")
+        entry: "updates"
         SettingStateSwitch {
             objectName: "updatesAutomatic"
             isOn: updates.automatic

@@ -288,3 +288,46 @@ TEST(HeaderBackdrop, FadeMaskAndTones)
     EXPECT_GT(teal.body.green(), teal.body.red());
     EXPECT_GT(teal.glow.blue(), teal.glow.red());
 }
+
+// The shipped header picture carries no hue: with no cover colour the wash is grey light on the panel.
+// With a cover tone, the picture's body is tinted and its glint adds near-white light where it is
+// brightest; without the glint the brightest spot would be the tone's own colour.
+TEST(HeaderBackdrop, NeutralWashAndTintedGlint)
+{
+    ASSERT_FALSE(HeaderBackdropCanvas::aurora().isNull()) << "the picture ships in the resources";
+    ASSERT_TRUE(HeaderBackdropCanvas::pictureTones().has_value());
+
+    struct Brightest {
+        QColor colour;
+        int sum = -1;
+    };
+    const auto brightest = [](const QImage& picture) {
+        Brightest best;
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x) {
+                const QColor c = QColor::fromRgb(rgb.pixel(x, y));
+                if (const int sum = c.red() + c.green() + c.blue(); sum > best.sum)
+                    best = {c, sum};
+            }
+        return best;
+    };
+
+    HeaderBackdropCanvas plain;
+    plain.setSize(QSizeF(640, 352));
+    const Brightest grey = brightest(plain.render(1.0));
+    SCOPED_TRACE(grey.colour.name().toStdString());
+    EXPECT_GT(grey.colour.green(), 0x1C + 24) << "the picture's light shows";
+    EXPECT_LE(std::abs(grey.colour.red() - grey.colour.green()), 4) << "no hue of its own";
+    EXPECT_LE(std::abs(grey.colour.blue() - grey.colour.green()), 4);
+
+    HeaderBackdropCanvas tinted;
+    tinted.setSize(QSizeF(640, 352));
+    tinted.setBannerTone(QColor(0x2D, 0x7E, 0x84));
+    tinted.setBannerPresence(1);
+    const Brightest lit = brightest(tinted.render(1.0));
+    SCOPED_TRACE(lit.colour.name().toStdString());
+    EXPECT_GT(lit.sum, grey.sum) << "the tone's wash is brighter than the plain one";
+    EXPECT_GT(lit.colour.red(), 150) << "the glint whitens the brightest spot of a teal wash";
+    EXPECT_GT(lit.colour.green(), lit.colour.red()) << "and the tone still shows";
+}

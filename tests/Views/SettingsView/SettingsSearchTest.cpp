@@ -88,18 +88,18 @@ TEST(SettingsBadges, Texts)
 
 TEST(SettingsSearch, CatalogueAndMatches)
 {
-    ASSERT_EQ(SettingsSearch::all().size(), 53);
     QSet<QString> ids;
     QSet<int> panes;
     for (const SettingsSearchEntry& entry : SettingsSearch::all()) {
         ids.insert(QString::fromLatin1(entry.id));
         panes.insert(int(entry.pane));
+        EXPECT_EQ(SettingsSearch::find(QString::fromLatin1(entry.id)), &entry);
         for (const QString& word : entry.keywords)
             EXPECT_EQ(word, word.toLower()) << entry.id;
     }
-    EXPECT_EQ(ids.size(), 53);
+    EXPECT_EQ(ids.size(), SettingsSearch::all().size()) << "ids are unique";
     EXPECT_EQ(panes.size(), 15) << "every pane has an entry";
-    EXPECT_EQ(QString::fromUtf8(SettingsSearch::all()[7].detail).size(), 34);
+    EXPECT_EQ(SettingsSearch::find("nothing"), nullptr);
 
     struct Case {
         QString text;
@@ -107,11 +107,18 @@ TEST(SettingsSearch, CatalogueAndMatches)
     };
     const std::vector<Case> cases = {
         {" gb ", {"sizes"}},                                  // detail and keyword, listed once
-        {"Trash", {"trashauto", "fulltrash", "trash"}},
+        {"Trash", {"trashauto", "fulltrash", "trash", "excluded"}},
         {"privacy", {"excluded", "local", "permissions"}},    // a keyword, then the pane's title twice
         {"hidden", {"hidden", "searchhidden", "indexhidden"}},
         {"menu bar", {"menubar"}},
         {"menubar", {"menubar"}},                             // the keyword alone
+        // The rows by the words they show: General's "Double-click a file", "Open at login" and
+        // "Show in the panel"; nothing for glass, which this desktop does not draw.
+        {"double", {"doubleclick"}},
+        {"click", {"doubleclick"}},
+        {"login", {"login", "signin", "reset"}},
+        {"in the panel", {"menubar"}},
+        {"glass", {}},
         {"zzz", {}},
         {"", {}},
         {"g", {}},
