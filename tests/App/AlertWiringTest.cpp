@@ -81,9 +81,10 @@ void installWired(const qmtest::PrivateBus& bus, std::shared_ptr<DesktopNotifier
 TEST(AlertWiring, ThePrivateBusStartsNoServiceOfTheMachine)
 {
     const QString planted = qmtest::sandboxRoot() + QStringLiteral("/started");
-    ASSERT_TRUE(qmtest::writeFile(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dbus-1/services/org.freedesktop.Notifications.service"),
-        QStringLiteral("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/sh -c 'touch %1'\n").arg(planted).toUtf8()));
+    const QString service = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                            + QStringLiteral("/dbus-1/services/org.freedesktop.Notifications.service");
+    ASSERT_TRUE(qmtest::writeFile(service, QStringLiteral("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                                                          "Exec=/bin/sh -c 'touch %1'\n").arg(planted).toUtf8()));
     qmtest::PrivateBus bus(false);
     ASSERT_TRUE(bus.hasBus());
     EXPECT_EQ(bus.client().interface()->activatableServiceNames().value(), QStringList{QStringLiteral("org.freedesktop.DBus")});
@@ -92,6 +93,7 @@ TEST(AlertWiring, ThePrivateBusStartsNoServiceOfTheMachine)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation")));
     EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
     EXPECT_FALSE(QFileInfo::exists(planted));
+    QFile::remove(service);
 }
 
 TEST(AlertWiring, NoticesGoOverTheBusEscapedAndReplaced)
