@@ -4,7 +4,10 @@
 // placed below what a person waits for (the dashboard build after a scan, the window): on a busy or
 // two-core machine the interactive thread then gets its core instead of a third of two.
 //
-// lowerThisThread() puts the calling thread at nice 10; threads it starts afterwards inherit that.
+// lowerThisThread() puts the calling thread ten niceness steps below the process's own (its main
+// thread's), at most at 19: 10 in a process started as usual, 19 in one started under `nice -n 9` or
+// more, so a niced program's background still stands below its window. A thread already lower stays
+// where it is, and lowering twice is lowering once. Threads it starts afterwards inherit the niceness.
 // A lowered thread cannot be raised again without privileges, so it is for threads that only ever
 // do background work (a writer's own thread, the pool below), never a shared pool's. Failures (a
 // container may refuse) are ignored: the thread then competes as any thread does.

@@ -14,6 +14,8 @@
 #include "support/TestSupport.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -25,17 +27,9 @@ namespace qmtest {
 
 PrivateBus::PrivateBus(bool withServer)
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(5000))
+    m_address = startPrivateBus(m_daemon);
+    if (m_address.isEmpty())
         return;
-    QByteArray line;
-    if (!waitUntil([&] {
-            line += m_daemon.readAllStandardOutput();
-            return line.contains('\n');
-        }, 30s))
-        return;
-    m_address = QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
     static int n = 0;
     ++n;
     m_serverName = QStringLiteral("qm-server-%1").arg(n);
@@ -80,6 +74,27 @@ void installWired(const qmtest::PrivateBus& bus, std::shared_ptr<DesktopNotifier
 }
 
 } // namespace
+
+// The tests' private bus starts nothing of the machine's: a service file in the user's own service
+// folder (where a desktop's notification daemon or portal may have one too) offers nothing there, and
+// a call for its name finds no one, so the test's own server is the only one that can answer.
+TEST(AlertWiring, ThePrivateBusStartsNoServiceOfTheMachine)
+{
+    const QString planted = qmtest::sandboxRoot() + QStringLiteral("/started");
+    const QString service = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                            + QStringLiteral("/dbus-1/services/org.freedesktop.Notifications.service");
+    ASSERT_TRUE(qmtest::writeFile(service, QStringLiteral("[D-BUS Service]\nName=org.freedesktop.Notifications\n"
+                                                          "Exec=/bin/sh -c 'touch %1'\n").arg(planted).toUtf8()));
+    qmtest::PrivateBus bus(false);
+    ASSERT_TRUE(bus.hasBus());
+    EXPECT_EQ(bus.client().interface()->activatableServiceNames().value(), QStringList{QStringLiteral("org.freedesktop.DBus")});
+    const QDBusMessage reply = bus.client().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation")));
+    EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"));
+    EXPECT_FALSE(QFileInfo::exists(planted));
+    QFile::remove(service);
+}
 
 TEST(AlertWiring, NoticesGoOverTheBusEscapedAndReplaced)
 {

@@ -9,6 +9,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/DashboardGrid/DashboardActions.h"
 #include "Core/FolderView/FolderViewServices.h"
+#include "Core/IndexService/StorageIndex.h"
 #include "Core/Duplicates/DuplicateReview.h"
 #include "Core/Duplicates/DuplicateScanner.h"
 #include "Core/Settings/AppSettings.h"
@@ -60,6 +61,14 @@ protected:
         panel = controller.panel();
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel, 30000));
         ASSERT_TRUE(qmtest::waitUntil([&] { return (dashboard = qmtest::findShown(panel->contentItem(), "menuBarDashboard")); }, 30s));
+        // The launch scan of this empty home starts once the index has loaded, which on a busy machine
+        // came after the panel had shown its grid; while a scan runs over an index that counts no files
+        // the panel shows "Analysing your files" in place of the grid, so a click or a drag that fell in
+        // that time met no card. The test acts once that scan has ended and its dashboard is published.
+        ASSERT_TRUE(qmtest::waitUntil([] {
+            const StorageIndex& index = StorageIndex::shared();
+            return index.isLoaded() && !index.isScanning() && index.lastIndexed() && index.derived().dashboard;
+        }, 30s));
         ASSERT_TRUE(qmtest::waitUntil([&] { return tile("hero") && tile(secondCard()); }, 30s));
     }
     QQuickItem* tile(const QString& key) const

@@ -1301,14 +1301,17 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     QQuickItem* plot = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 30s));
     QObject* page = screen->property("page").value<QObject*>();
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        // The card's header (Back) below the dashboard's top bar, its blocks in the window.
+    // The card's header (Back) below the dashboard's top bar, its blocks in the window. A dashboard
+    // published late (the disk's figures come in after the scan on a busy machine) may move the cards,
+    // so the card is brought back to this place before every click, not only once.
+    const auto aligned = [&] {
         const qreal y = plot->mapToScene(QPointF(0, 0)).y();
         if (std::abs(y - 200) < 2)
             return true;
         page->setProperty("contentY", page->property("contentY").toReal() + y - 200);
         return false;
-    }, 30s));
+    };
+    ASSERT_TRUE(qmtest::waitUntil(aligned, 30s));
     QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
     ASSERT_NE(pathText, nullptr);
     const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
@@ -1324,6 +1327,8 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     for (const QString& target : {home + "/Walk", home + "/Walk/alpha"}) {
         QQuickItem* block = nullptr;
         ASSERT_TRUE(qmtest::waitUntil([&] {
+            if (!aligned())
+                return false;
             block = blockOf(target);
             if (block)
                 return true;
@@ -1344,11 +1349,14 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     EXPECT_TRUE(level().endsWith("/Walk/alpha"));
     QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
     ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(qmtest::waitUntil(aligned, 30s));
     click(back);
     ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 20s))
         << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()
         << "x" << back->height() << " visited " << visited.join(" > ").toStdString();
     ASSERT_TRUE(qmtest::waitUntil([&] {
+        if (!aligned())
+            return false;
         if (QQuickItem* up = findShown(screen, QStringLiteral("treemapBack")))
             click(up);
         return level() == start;

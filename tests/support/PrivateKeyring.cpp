@@ -1,5 +1,7 @@
 #include "support/PrivateKeyring.h"
 
+#include "support/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -40,7 +42,8 @@ std::pair<int, QByteArray> runInPrivateKeyring(const QStringList& filters, const
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     process.start(QStringLiteral("dbus-run-session"),
-                  QStringList{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh")} + filters);
+                  QStringList{QStringLiteral("--config-file=") + privateBusConfig(), QStringLiteral("--"), QStringLiteral("sh"),
+                              QStringLiteral("-c"), script, QStringLiteral("sh")} + filters);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
     if (process.state() != QProcess::NotRunning) {

@@ -1,10 +1,12 @@
 #pragma once
 
 // Tests that need the desktop keyring run inside a throwaway one: the test program starts itself
-// again under `dbus-run-session`, with a GNOME Keyring unlocked on that private bus, once for each
-// gtest filter; the children see QM_TEST_PRIVATE_BUS set (inPrivateKeyring()). The parent keeps its
-// event loop running while it waits, so a server it started in-process goes on answering. A child
-// that does not end within `timeout` is killed and counts as failed (exit code -1). Main thread.
+// again under `dbus-run-session` on a bus of the tests' own configuration (qmtest::privateBusConfig(),
+// which starts no service of the machine's), with a GNOME Keyring unlocked on that private bus, once
+// for each gtest filter; the children see QM_TEST_PRIVATE_BUS set (inPrivateKeyring()). The parent
+// keeps its event loop running while it waits, so a server it started in-process goes on answering.
+// A child that does not end within `timeout` is killed and counts as failed (exit code -1). Main
+// thread.
 
 #include <QByteArray>
 #include <QProcessEnvironment>

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <QThreadPool>
 
@@ -45,6 +46,25 @@ void spin(std::chrono::milliseconds duration)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+QString privateBusConfig() { return QStringLiteral(QM_TEST_BUS_CONFIG); }
+
+QString startPrivateBus(QProcess& daemon, std::chrono::milliseconds timeout)
+{
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + privateBusConfig(),
+                                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    QByteArray line;
+    const bool listening = daemon.waitForStarted(int(timeout.count())) && waitUntil([&] {
+        line += daemon.readAllStandardOutput();
+        return line.contains('\n') || daemon.state() == QProcess::NotRunning;
+    }, timeout) && line.contains('\n');
+    if (!listening) {
+        daemon.kill();
+        daemon.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(line.left(line.indexOf('\n'))).trimmed();
 }
 
 bool drainGlobalPool(std::chrono::milliseconds timeout)

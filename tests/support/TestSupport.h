@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QImage;
+class QProcess;
 class QQuickWindow;
 
 #include <sys/resource.h>
@@ -33,6 +34,16 @@ bool drainGlobalPool(std::chrono::milliseconds timeout = std::chrono::seconds(20
 // once fades and slides have finished (three grabs in a row alike); after `timeout` the last grab,
 // for a window that never rests. A null image when the window is not exposed by then.
 QImage settledGrab(QQuickWindow* window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Private session buses (D-Bus) run with the tests' own configuration, support/private-bus.conf: it
+// names no service folders, so a call on such a bus never starts a program of the machine's (its
+// portal, its notification daemon) and only what the test puts on the bus answers. The path for
+// `dbus-daemon --config-file` and `dbus-run-session --config-file`.
+QString privateBusConfig();
+// Starts `daemon` as such a bus and returns its address once it listens; empty when dbus-daemon is
+// missing or gave no address within `timeout` (the daemon is then killed). Main thread; the caller
+// ends the daemon.
+QString startPrivateBus(QProcess& daemon, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // The per-process sandbox that HOME and the XDG folders point into.
 QString sandboxRoot();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <semaphore>
@@ -123,7 +124,9 @@ TEST(DuplicateScanner, PublishesOnlyTheCurrentRun)
     EXPECT_EQ(h.scanner->totalCandidates(), 2);
     ASSERT_TRUE(waitUntil([&] { return h.startedRuns() == 1; }));
     EXPECT_EQ(h.threadName, QStringLiteral("qm-duplicates"));
-    EXPECT_EQ(h.niceness, 10);
+    // Ten steps below the process, as every background thread: 10 in a test run as usual, 19 under
+    // `nice -n 19` (Platform/BackgroundWork.h).
+    EXPECT_EQ(h.niceness, std::min(::getpriority(PRIO_PROCESS, id_t(::getpid())) + 10, 19));
 
     h.scanner->cancel();
     EXPECT_FALSE(h.scanner->isRunning());

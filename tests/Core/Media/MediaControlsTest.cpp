@@ -27,19 +27,10 @@ using mediatest::FakePlayerBackend;
 
 namespace {
 
-// A session bus for this test alone; skipped where dbus-daemon is missing.
+// A session bus for this test alone (qmtest::startPrivateBus); skipped where dbus-daemon is missing.
 struct MediaControlsBus {
     QProcess daemon;
-    QString address;
-    MediaControlsBus()
-    {
-        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address=1")});
-        if (!daemon.waitForStarted(10000))
-            return;
-        qmtest::waitUntil([this] { return daemon.canReadLine() || daemon.state() != QProcess::Running; }, std::chrono::seconds(10));
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
+    QString address = qmtest::startPrivateBus(daemon, std::chrono::seconds(10));
     ~MediaControlsBus()
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("media-controls-test"));
