@@ -164,9 +164,10 @@ TEST(DiskDeck, PartsAddUpAsDfsDoWithTheReserveApart)
         EXPECT_EQ(f.used + f.free + f.reserved, f.total);
         EXPECT_EQ(DiskDeck::value(in, {DiskCard::Kind::disk, {}}), c.used);
         EXPECT_EQ(DiskDeck::value(in, {DiskCard::Kind::system, {}}), c.unindexed);
-        if (c.indexed <= c.used)
+        if (c.indexed <= c.used) {
             EXPECT_EQ(DiskDeck::value(in, {DiskCard::Kind::indexed, {}}) + DiskDeck::value(in, {DiskCard::Kind::system, {}}),
                       DiskDeck::value(in, {DiskCard::Kind::disk, {}}));
+        }
         EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::system, {}}), double(c.unindexed) / double(c.used));
         EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::indexed, {}}), std::min(1.0, double(c.indexed) / double(c.used)));
         EXPECT_DOUBLE_EQ(DiskDeck::share(in, {DiskCard::Kind::disk, {}}), double(c.used) / double(c.used + c.free));
