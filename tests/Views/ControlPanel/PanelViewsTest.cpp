@@ -72,7 +72,7 @@ TEST_F(PanelFixture, ALongCopyShowsItsRowAndCancelLeavesNothingPartial)
 
     ASSERT_TRUE(queue->submit(FileOperationKind::copy, files, target));
     ASSERT_TRUE(waitUntil([&] { return first("jobRow") && queue->running() && queue->running()->completed >= 1; }, 20s));
-    EXPECT_TRUE(text(first("jobHeadline")).startsWith("Copying 2000 items")) << text(first("jobHeadline")).toStdString();
+    EXPECT_TRUE(text(first("jobHeadline")).startsWith("Copying 2,000 items")) << text(first("jobHeadline")).toStdString();
     EXPECT_EQ(first("operationsEmpty"), nullptr);
 
     click(first("statusButton"));   // "Pause"
