@@ -181,8 +181,10 @@ TEST_F(Keys, DeleteInATrashFolderDeletesForGoodWithTheRecord)
     EXPECT_FALSE(qm::WindowPresenter::of(*browser).hasPendingTrash()) << "no Move to Trash question";
     ASSERT_TRUE(answer);
     answer();
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !QFileInfo::exists(notes->trashedPath); }));
-    EXPECT_FALSE(QFileInfo::exists(notes->infoPath)) << "the record goes with its item";
+    // The item goes first, then its record: the deletion is over when both are gone.
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        return !QFileInfo::exists(notes->trashedPath) && !QFileInfo::exists(notes->infoPath);
+    })) << "the record goes with its item";
     EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"plan.txt"})
         << "nothing was trashed again";
     EXPECT_TRUE(QFileInfo::exists(plan->infoPath));
