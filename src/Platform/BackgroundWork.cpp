@@ -22,22 +22,32 @@ struct OneThreadPool : QThreadPool {
 };
 Q_GLOBAL_STATIC(OneThreadPool, backgroundPool)
 
+// Puts thread `self` backgroundSteps below `reference`'s niceness, never raising it.
+void lowerBelow(id_t reference, id_t self)
+{
+    errno = 0;
+    const int above = ::getpriority(PRIO_PROCESS, reference);
+    const int now = ::getpriority(PRIO_PROCESS, self);
+    if (errno != 0)
+        return;
+    const int target = std::min(above + backgroundSteps, lowestNice);
+    if (now >= target)
+        return;
+    ::setpriority(PRIO_PROCESS, self, target);
+}
+
 } // namespace
 
 void lowerThisThread()
 {
     // With PRIO_PROCESS and a thread id, getpriority() and setpriority() act on that one thread; the
     // process's own id names its main thread, whose niceness is the process's.
-    const id_t self = id_t(::syscall(SYS_gettid));
-    errno = 0;
-    const int process = ::getpriority(PRIO_PROCESS, id_t(::getpid()));
-    const int now = ::getpriority(PRIO_PROCESS, self);
-    if (errno != 0)
-        return;
-    const int target = std::min(process + backgroundSteps, lowestNice);
-    if (now >= target)
-        return;
-    ::setpriority(PRIO_PROCESS, self, target);
+    lowerBelow(id_t(::getpid()), id_t(::syscall(SYS_gettid)));
+}
+
+void lowerThisProcessBelowParent()
+{
+    lowerBelow(id_t(::getppid()), id_t(::getpid()));
 }
 
 QThreadPool& pool() { return *backgroundPool(); }

@@ -12,6 +12,12 @@
 // do background work (a writer's own thread, the pool below), never a shared pool's. Failures (a
 // container may refuse) are ignored: the thread then competes as any thread does.
 //
+// lowerThisProcessBelowParent(): the same for a helper process the program starts (the thumbnailer):
+// called once at its start, while it has one thread, it puts the process ten steps below its parent's
+// main thread, at most at 19, never raising it. A helper started from a lowered thread already stands
+// there and stays; one started by a niced program stands below that program, not at a fixed 10 that
+// would lift it above a window run under `nice -n 15`.
+//
 // pool(): a process-wide pool for such work, one thread; every task it runs must be lowered (its
 // tasks call lowerThisThread() first). It waits for its tasks when the process ends, as Qt's
 // global pool does.
@@ -21,6 +27,7 @@ class QThreadPool;
 namespace qm::BackgroundWork {
 
 void lowerThisThread();
+void lowerThisProcessBelowParent();
 QThreadPool& pool();
 
 } // namespace qm::BackgroundWork

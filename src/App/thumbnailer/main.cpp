@@ -1,8 +1,10 @@
 // quillmoor-thumbnailer: renders thumbnails for Quillmoor in a process of its own, so that a decoder
 // crash or hang on a hostile file never reaches the window. Requests arrive on standard input and
 // pictures leave on standard output (see ProcessThumbnailRenderer.h); it ends when its input closes
-// or its parent goes away. It runs niced and with a bounded address space.
+// or its parent goes away. It runs ten niceness steps below the program and with a
+// bounded address space.
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
+#include "Platform/BackgroundWork.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +21,7 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
         return 0; // the parent is already gone
-    ::setpriority(PRIO_PROCESS, 0, 10);
+    qm::BackgroundWork::lowerThisProcessBelowParent();
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer maps terabytes of shadow address space at start, so a sanitizer build goes
     // without the bound (it would fail every allocation).

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -193,4 +196,48 @@ TEST(ThumbnailHelper, NoHelperStartsForAFileNothingDraws)
     const auto picture = previewNow(cache, png, ThumbnailCache::Key::make(ThumbnailCache::contentKey(png), 64), 64);
     ASSERT_TRUE(picture);
     EXPECT_EQ(renderer->helpersStarted(), 1);
+}
+
+namespace {
+
+// The niceness /proc gives for `pid`, or -100 once it cannot be read.
+int nicenessOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -100;
+    const QByteArray line = stat.readAll();
+    // Fields after the command's closing parenthesis: state is the 3rd field, nice the 19th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 16 ? fields[16].toInt() : -100;
+}
+
+} // namespace
+
+// The helper stands ten steps below the program that starts it, not at a fixed 10: started by a
+// program under `nice -n 5` it goes to 15, so a niced program's thumbnails still stand below its
+// window. The program here is a shell at the row's niceness that starts the helper on its own input
+// (a shell gives a background command /dev/null unless it names another input), which stays open.
+TEST(ThumbnailHelper, StandsTenStepsBelowTheProgramThatStartsIt)
+{
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    for (const int steps : {0, 5}) {
+        const int program = std::min(own + steps, 19);
+        const int expected = std::min(program + 10, 19);
+        SCOPED_TRACE(testing::Message() << "program at " << program);
+        QProcess shell;
+        shell.start(QStringLiteral("nice"),
+                    {QStringLiteral("-n"), QString::number(steps), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("exec 3<&0; \"$0\" <&3 3<&- >/dev/null & echo $!; wait"), QStringLiteral(QM_THUMBNAILER)});
+        ASSERT_TRUE(shell.waitForStarted(20000));
+        ASSERT_TRUE(waitUntil([&] { return shell.canReadLine(); }));
+        const qint64 helper = shell.readLine().trimmed().toLongLong();
+        ASSERT_GT(helper, 0);
+        EXPECT_TRUE(waitUntil([&] { return nicenessOf(helper) == expected; }))
+            << "the helper stands at " << nicenessOf(helper);
+        shell.kill(); // the helper follows its parent
+        shell.waitForFinished(20000);
+    }
 }
