@@ -284,6 +284,12 @@ struct FedFolder {
     bool hidden = false;
 };
 
+namespace {
+// Entries a walking thread's part holds before its vectors grow: a million-file home walked by
+// two threads fills about half of it.
+constexpr std::size_t partEntriesReserved = std::size_t(1) << 20;
+} // namespace
+
 struct NameTable::Feed::Folders {
     QHash<QString, FedFolder> waiting;   // folders listed by their parent and not read yet
 };
@@ -324,7 +330,14 @@ std::uint16_t NameTable::Feed::partOfThisThread()
     if (m_parts.size() >= 0xffff)
         return 0;   // no number left for another part
     m_parts.push_back(std::make_unique<Part>(m_fold));
-    m_parts.back()->owner = self;
+    Part& part = *m_parts.back();
+    part.owner = self;
+    // Room for a large home's share up front: only the pages written are ever backed, and growing
+    // by doubling copied every entry and name again into fresh pages, each faulted in anew, on
+    // the walking thread.
+    part.table.m_added.reserve(partEntriesReserved);
+    part.table.m_addedNames.reserve(partEntriesReserved * 24);
+    part.parentPart.reserve(partEntriesReserved);
     return std::uint16_t(m_parts.size());
 }
 
