@@ -369,11 +369,18 @@ void DashboardBuilder::makeDuplicateFreshness()
 {
     if (!m_volume.isBoot)
         return;
+    // With no finished scan there is nothing to be out of date against (a first start): the
+    // population, every large file of the index, is not gathered.
+    if (!m_sources.duplicates.finishedAt) {
+        m_s.duplicateFreshness = DuplicateFreshness::none();
+        return;
+    }
     // The scan draws its candidates from the whole index, every volume included, so the count
     // now must come from the same population or the scan reads out of date from the start.
     QList<FileEntry> population;
     const bool whole = directories().size() == m_from.directories.size();
     if (whole) {
+        population.reserve(m_t.sizable.size());
         for (const FileEntry& e : m_t.sizable) {
             if (!e.isPackage)
                 population.append(e);

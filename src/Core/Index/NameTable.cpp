@@ -2,6 +2,7 @@
 
 #include "Models/FileKind.h"
 #include "Platform/NativePath.h"
+#include "Platform/ParallelChunks.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -284,6 +285,16 @@ struct FedFolder {
     bool hidden = false;
 };
 
+namespace {
+// Entries a walking thread's part holds before its vectors grow: a home of two million names
+// shared by as many parts as the walk has threads (one per usable core, at most eight), so
+// that the room set aside stays under 100 MB of address space whatever the cores.
+std::size_t partEntriesReserved()
+{
+    return (std::size_t(1) << 21) / std::size_t(std::clamp(usableCores(), 1, 8));
+}
+} // namespace
+
 struct NameTable::Feed::Folders {
     QHash<QString, FedFolder> waiting;   // folders listed by their parent and not read yet
 };
@@ -324,7 +335,15 @@ std::uint16_t NameTable::Feed::partOfThisThread()
     if (m_parts.size() >= 0xffff)
         return 0;   // no number left for another part
     m_parts.push_back(std::make_unique<Part>(m_fold));
-    m_parts.back()->owner = self;
+    Part& part = *m_parts.back();
+    part.owner = self;
+    // Room for a large home's share up front: only the pages written are ever backed, and growing
+    // by doubling copied every entry and name again into fresh pages, each faulted in anew, on
+    // the walking thread.
+    const std::size_t room = partEntriesReserved();
+    part.table.m_added.reserve(room);
+    part.table.m_addedNames.reserve(room * 24);
+    part.parentPart.reserve(room);
     return std::uint16_t(m_parts.size());
 }
 
