@@ -79,8 +79,11 @@ bool WheelScroller::takeWheel(const QWheelEvent* event)
     m_goal = goal;
     setMoving(true);
     m_settle.stop();
+    const bool spinning = m_anyNotch && event->timestamp() >= m_lastNotch && event->timestamp() - m_lastNotch < kSpin;
+    m_anyNotch = true;
+    m_lastNotch = event->timestamp();
     const double first = std::round(now + (goal - now) * 2.0 / 3.0);
-    if (first == now || first == goal || !view->window()) {
+    if (spinning || first == now || first == goal || !view->window()) {
         moveTo(goal);
         m_settle.start();
         return true;

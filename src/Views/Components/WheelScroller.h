@@ -17,6 +17,9 @@ namespace qm {
 // frames for a single notch. Here a notch is drawn in two frames: two thirds of the way at once, the
 // rest in the frame after, so the rows still ease into place and a turn of the wheel costs two
 // pictures. A notch that comes before the last has landed starts from where that one was going.
+// While the wheel spins (a notch less than kSpin after the one before, by the events' own times)
+// each notch lands in one frame: the next notch follows within a few frames, so the rows are seen
+// moving steadily, at a picture a notch.
 // Touchpads (pixel distances with scroll phases) and sideways turns reach the view as before.
 // `moving` is true from a notch until the wheel has rested a moment (kSettle) after the last one
 // landed: the scroll bar shows meanwhile and the rows passing under the pointer take no hover, so a
@@ -33,6 +36,8 @@ public:
     static constexpr double kLine = 24.0;
     // How long the wheel rests after a notch has landed before `moving` ends.
     static constexpr int kSettle = 200;
+    // Notches closer than this (ms) are a spin of the wheel.
+    static constexpr quint64 kSpin = 80;
 
     explicit WheelScroller(QObject* parent = nullptr);
 
@@ -62,6 +67,8 @@ private:
     double m_goal = 0;       // where the rows are going
     double m_placed = 0;     // the first step, as set: a move by anyone else ends the glide
     bool m_gliding = false;  // the first step is set, the rest is to come
+    quint64 m_lastNotch = 0; // the time of the last notch's event (ms, the events' clock)
+    bool m_anyNotch = false;
     bool m_moving = false;
     QTimer m_settle;
 };
