@@ -14,14 +14,15 @@ start_xserver() {
   fi
 }
 
-# write_settings FILE KEY=true|false ...: the program's settings file with those switches.
+# write_settings FILE KEY=VALUE ...: the program's settings file with those settings; true and false
+# are switches, any other value is kept as text (QVR.settings.viewMode=grid).
 write_settings() {
   python3 - "$@" <<'PY'
 import plistlib, sys
 values = {}
 for pair in sys.argv[2:]:
     key, _, value = pair.partition("=")
-    values[key] = value == "true"
+    values[key] = value == "true" if value in ("true", "false") else value
 with open(sys.argv[1], "wb") as f:
     plistlib.dump(values, f, fmt=plistlib.FMT_BINARY)
 PY

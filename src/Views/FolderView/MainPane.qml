@@ -299,7 +299,10 @@ Item {
             Keys.onShortcutOverride: (event) => paneRoot.overrideKey(event)
             onWidthChanged: paneRoot.paneModel.setListWidth(width)
             Component.onCompleted: paneRoot.paneModel.setListWidth(width)
-            ScrollBar.vertical: ScrollBar {}
+            // A wheel's notch moves the rows a fixed distance in two frames (see WheelScroller).
+            WheelScroller { id: listWheel; target: list }
+            Binding { target: paneRoot.paneModel; property: "scrolling"; value: listWheel.moving }
+            ScrollBar.vertical: ScrollBar { active: hovered || pressed || list.moving || listWheel.moving }
 
             RowColumns {
                 id: rowColumns
@@ -359,7 +362,10 @@ Item {
                 columns: grid.columnCount
             }
             reuseItems: true
-            cacheBuffer: 400
+            // No rows kept ready beyond the view, as in the list: the scene's renderer walks every
+            // row made at every frame, and four rows of cells kept above and below the view were
+            // half as many again as those shown.
+            cacheBuffer: 0
             leftMargin: 22; rightMargin: 22; topMargin: 4; bottomMargin: 28
             // Adaptive columns: cells 156 to 210 points wide with 14 between them, 16 between rows.
             readonly property real usable: width - 44
@@ -381,7 +387,10 @@ Item {
             onColumnCountChanged: Qt.callLater(paneRoot.reportBand)
             Keys.onPressed: (event) => paneRoot.routeKey(event)
             Keys.onShortcutOverride: (event) => paneRoot.overrideKey(event)
-            ScrollBar.vertical: ScrollBar {}
+            // A wheel's notch moves the cells a fixed distance in two frames (see WheelScroller).
+            WheelScroller { id: gridWheel; target: grid }
+            Binding { target: paneRoot.paneModel; property: "scrolling"; value: gridWheel.moving }
+            ScrollBar.vertical: ScrollBar { active: hovered || pressed || grid.moving || gridWheel.moving }
             // The header spans the whole width, margins included.
             header: Item {
                 width: grid.width - grid.leftMargin - grid.rightMargin

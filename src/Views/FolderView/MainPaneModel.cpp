@@ -84,6 +84,17 @@ bool MainPaneModel::playerPlaying() const { return PlayerBarModel::defaultEngine
 
 void MainPaneModel::pointerOver(int row, const QString& path, bool inside)
 {
+    if (m_scrolling) {
+        m_hoverMoved = true;
+        if (inside) {
+            m_heldRow = row;
+            m_heldPath = path;
+        } else if (path == m_heldPath) {
+            m_heldRow = -1;
+            m_heldPath.clear();
+        }
+        return;
+    }
     if (inside)
         RowHover::shared().enter(path);
     else
@@ -95,6 +106,26 @@ void MainPaneModel::pointerOver(int row, const QString& path, bool inside)
         m_browser->prewarm({path}, 16, std::chrono::milliseconds(120));
     else
         m_browser->cancelPrewarm();
+}
+
+void MainPaneModel::setScrolling(bool scrolling)
+{
+    if (m_scrolling == scrolling)
+        return;
+    m_scrolling = scrolling;
+    if (scrolling) {
+        m_hoverMoved = false;
+        m_heldRow = -1;
+        m_heldPath.clear();
+    } else if (m_hoverMoved) {
+        m_hoverMoved = false;
+        const QString shown = hoveredPath();
+        if (!shown.isEmpty() && shown != m_heldPath)
+            pointerOver(m_rows.rowOf(shown), shown, false);
+        if (!m_heldPath.isEmpty())
+            pointerOver(m_heldRow, m_heldPath, true);
+    }
+    Q_EMIT scrollingChanged();
 }
 
 MainPaneModel::~MainPaneModel() = default;

@@ -53,6 +53,8 @@ class MainPaneModel : public QObject {
     Q_PROPERTY(bool playerPlaying READ playerPlaying NOTIFY playerChanged)
     // The one hovered row or cell of the program (RowHover's), by path.
     Q_PROPERTY(QString hoveredPath READ hoveredPath NOTIFY hoveredPathChanged)
+    // The wheel is moving the rows (set by the view): the hover holds still meanwhile.
+    Q_PROPERTY(bool scrolling READ scrolling WRITE setScrolling NOTIFY scrollingChanged)
 
 public:
     explicit MainPaneModel(QObject* parent = nullptr);
@@ -109,7 +111,12 @@ public:
     // The pointer entered (`inside`) or left the row or cell of `path`: it takes or gives up the one
     // hover of the program (RowHover); a folder's is listed ahead after the browser's patience, and
     // leaving it cancels that.
+    // While the wheel moves the rows the hover stays on the item it was on (the rows passing under
+    // the pointer neither light up nor list folders ahead); once they rest, the row or cell then
+    // under the pointer takes it, or nobody when the pointer rests on none.
     Q_INVOKABLE void pointerOver(int row, const QString& path, bool inside);
+    bool scrolling() const { return m_scrolling; }
+    void setScrolling(bool scrolling);
     QString playingPath() const;
     bool playerPlaying() const;
     QString hoveredPath() const;
@@ -150,6 +157,7 @@ public:
 Q_SIGNALS:
     void playerChanged();
     void hoveredPathChanged();
+    void scrollingChanged();
     void locationChanged();
     void viewModeChanged();
     void sortChanged();
@@ -176,6 +184,12 @@ private:
     QString m_renamingPath;
     QString m_renameError;
     int m_pageRows = 1;
+    bool m_scrolling = false;
+    // What the pointer did while the rows were scrolling: whether it entered or left anything,
+    // and the row and path it is over now (an empty path: over none).
+    bool m_hoverMoved = false;
+    int m_heldRow = -1;
+    QString m_heldPath;
 };
 
 } // namespace qm

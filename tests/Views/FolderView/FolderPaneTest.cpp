@@ -6,6 +6,7 @@
 #include "FolderView/MainPaneModel.h"
 #include "FolderView/RowColumns.h"
 #include "Components/DragStarter.h"
+#include "Components/WheelScroller.h"
 #include "Sidebar/RowHover.h"
 #include "Player/PlayerBarModel.h"
 
@@ -29,6 +30,7 @@
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -636,6 +638,88 @@ TEST_F(FolderPane, TheHoverPassesFromRowToRowAndAFolderRestedOnIsListedAhead)
     for (const QString& path : warmed)
         EXPECT_TRUE(!path.startsWith(root) || path == root + "/Inbox/inner") << path.toStdString();
     QTest::mouseMove(&window, QPoint(500, 595));
+}
+
+// A wheel's notch moves the list or the grid the same distance however fast the wheel turns: one
+// notch the desktop's wheel lines of 24 pixels, a quick spin as many times that as it has notches
+// (the view's own handling flung the rows further with every quick notch), notches back return to
+// the same place, and no turn goes past the top. While the rows move under a resting pointer the
+// hover holds still; once they rest, the row under the pointer has it.
+TEST_F(FolderPane, AWheelNotchMovesTheRowsItsDistanceAndTheHoverFollowsOnceTheyRest)
+{
+    const QString many = root + "/many";
+    QDir().mkpath(many);
+    for (int i = 0; i < 400; ++i)
+        touch(many + QStringLiteral("/file %1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    browser->navigate(many);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == 400; }, 20s));
+    const double notch = WheelScroller::notchDistance();
+    EXPECT_EQ(notch, QGuiApplication::styleHints()->wheelScrollLines() * 24.0);
+
+    quint64 clock = 1000;   // the wheel events' own times, in ms
+    const auto turn = [&](QQuickItem* over, int notches, quint64 apart) {
+        const QPointF at = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            clock += apart;
+            event.setTimestamp(clock);
+            QCoreApplication::sendEvent(&window, &event);
+        }
+    };
+    for (const char* layout : {"list", "grid"}) {
+        SCOPED_TRACE(layout);
+        browser->setViewMode(QLatin1String(layout) == QLatin1String("grid") ? ViewMode::grid : ViewMode::list);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return view() && view()->isVisible() && row(0) != nullptr; }, 10s));
+        QQuickItem* v = view();
+        auto* wheel = v->findChild<WheelScroller*>();
+        ASSERT_NE(wheel, nullptr);
+        const auto y = [&] { return v->property("contentY").toReal(); };
+        const auto resting = [&](double at) { return qmtest::waitUntil([&] { return y() == at && !wheel->moving(); }, 10s); };
+        const double top = y();
+        QTest::mouseMove(&window, centre(v));
+
+        struct Case {
+            const char* what;
+            int notches;        // down when positive
+            quint64 apart;      // ms between the notches' events
+            double movedAfter;  // notches' distances from the top once the rows rest
+        };
+        const Case cases[] = {
+            {"one notch", 1, 1000, 1},
+            {"a quick spin of five", 5, 10, 6},
+            {"three slow notches back", -3, 300, 3},
+            {"two notches that overlap", 2, 1, 5},
+            {"back past the top", -20, 10, 0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            turn(v, c.notches, c.apart);
+            EXPECT_TRUE(resting(top + c.movedAfter * notch)) << "at " << y() - top;
+        }
+
+        turn(v, 4, 1000);
+        ASSERT_TRUE(resting(top + 4 * notch));
+        if (QLatin1String(layout) == QLatin1String("list")) {
+            // The row now under the resting pointer is the hovered one, and the only one.
+            const QPointF pointer = QPointF(centre(v));
+            QStringList hovered, under;
+            for (int i = 0; i < 400; ++i) {
+                QQuickItem* r = row(i);
+                if (!r || !r->isVisible())
+                    continue;
+                if (r->property("hovered").toBool())
+                    hovered.append(QString::number(i));
+                if (r->contains(r->mapFromScene(pointer)))
+                    under.append(QString::number(i));
+            }
+            ASSERT_EQ(under.size(), 1);
+            EXPECT_TRUE(qmtest::waitUntil([&] { return model()->hoveredPath() == model()->rows()->itemAt(under.first().toInt())->path; }, 5s))
+                << "hovered " << hovered.join(',').toStdString() << ", under " << under.first().toStdString();
+        }
+        turn(v, -4, 1000);
+        ASSERT_TRUE(resting(top));
+    }
 }
 
 namespace {
