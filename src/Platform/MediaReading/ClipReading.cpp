@@ -12,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace qm {
 
@@ -20,6 +21,7 @@ namespace {
 constexpr double kClipBudgetSeconds = 5.0;   // for the opening, then for each frame
 constexpr int kClipMaxPackets = 2000;        // packets read while looking for the next frame
 constexpr int kClipMaxSide = 4096;
+constexpr size_t kClipSpares = 4;            // pictures kept for reuse
 
 class ClipReading final : public ClipSource {
 public:
@@ -72,31 +74,49 @@ public:
 
     QImage next(QSize size) override
     {
-        if (!m_codec)
-            return {};
         m_input.renew(kClipBudgetSeconds);
+        while (decode()) {
+            QImage grey = greyOf(size);
+            av_frame_unref(m_frame);
+            if (!grey.isNull())
+                return grey;
+        }
+        return {};
+    }
+
+    bool skip() override
+    {
+        m_input.renew(kClipBudgetSeconds);
+        if (!decode())
+            return false;
+        av_frame_unref(m_frame);
+        return true;
+    }
+
+private:
+    // Decodes the next frame into m_frame (from the top again after the last); false when there is none.
+    bool decode()
+    {
+        if (!m_codec)
+            return false;
         for (int packets = 0; packets < kClipMaxPackets;) {
             const int got = avcodec_receive_frame(m_codec, m_frame);
             if (got == 0) {
                 ++m_passFrames;
-                QImage grey = greyOf(size);
-                av_frame_unref(m_frame);
-                if (!grey.isNull())
-                    return grey;
-                continue;
+                return true;
             }
             if (got == AVERROR_EOF) {
                 // The whole clip went by: from the top again (a clip with no frame at all gives none).
                 if (m_passFrames == 0 || !rewind())
-                    return {};
+                    return false;
                 continue;
             }
             if (got != AVERROR(EAGAIN))
-                return {};
+                return false;
             const int read = av_read_frame(m_input.context(), m_packet);
             ++packets;
             if (read == AVERROR_EXIT)
-                return {};
+                return false;
             if (read < 0) {
                 avcodec_send_packet(m_codec, nullptr);   // the end: drain what the decoder holds
                 continue;
@@ -105,10 +125,9 @@ public:
                 avcodec_send_packet(m_codec, m_packet);   // a packet the decoder refuses is skipped
             av_packet_unref(m_packet);
         }
-        return {};
+        return false;
     }
 
-private:
     bool rewind()
     {
         m_passFrames = 0;
@@ -143,9 +162,10 @@ private:
             if (sws_getColorspaceDetails(m_sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
                 sws_setColorspaceDetails(m_sws, inverse, 1, table, 1, brightness, contrast, saturation);
         }
-        QImage grey(size, QImage::Format_Grayscale8);
-        if (grey.isNull())
+        QImage* spare = spareGrey(size);
+        if (!spare)
             return {};
+        QImage& grey = *spare;   // written while the list's is its only copy; a copy is handed out
         uint8_t* planes[4] = {grey.bits(), nullptr, nullptr, nullptr};
         int strides[4] = {int(grey.bytesPerLine()), 0, 0, 0};
         if (sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, h, planes, strides) <= 0)
@@ -157,16 +177,35 @@ private:
             std::array<uchar, 256> level;
             for (int v = 0; v < 256; ++v)
                 level[size_t(v)] = uchar(std::clamp(std::lround((v - 16) * 255 / 219.0), 0L, 255L));
+            const int width = grey.width();
             for (int y = 0; y < grey.height(); ++y) {
                 uchar* row = grey.scanLine(y);
-                for (int x = 0; x < grey.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     row[x] = level[row[x]];
             }
         }
         return grey;
     }
 
+    // A picture for the next frame: one handed out before and let go by everyone else since, else a
+    // new one (kept for later, a few at most). A playing clip then takes no fresh memory per frame.
+    QImage* spareGrey(QSize size)
+    {
+        for (QImage& spare : m_spares) {
+            if (spare.size() == size && spare.isDetached())
+                return &spare;
+        }
+        QImage grey(size, QImage::Format_Grayscale8);
+        if (grey.isNull())
+            return nullptr;
+        if (m_spares.size() >= kClipSpares)
+            m_spares.erase(m_spares.begin());
+        m_spares.push_back(std::move(grey));
+        return &m_spares.back();
+    }
+
     MediaInput m_input;
+    std::vector<QImage> m_spares;   // the pictures handed out; reused once nobody else holds one
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -27,6 +29,24 @@ struct SilkFrameItem::Clip {
     bool tried = false;
     bool open = false;
     QString problem;
+    // The pictures graded last: one that nobody else holds any more (its frame shown and its texture
+    // replaced) takes the next frame, so a playing clip takes no fresh memory per frame.
+    std::vector<QImage> pictures;
+
+    QImage spare()
+    {
+        for (QImage& picture : pictures)
+            if (picture.isDetached())
+                return std::exchange(picture, {});
+        return {};
+    }
+    void keep(const QImage& picture)
+    {
+        std::erase_if(pictures, [](const QImage& p) { return p.isNull(); });
+        if (pictures.size() >= 4)
+            pictures.erase(pictures.begin());
+        pictures.push_back(picture);
+    }
 
     // Opens the clip at `source` once; false (with the problem) when it cannot be read or decoded.
     bool ensureOpen(const QUrl& source)
@@ -244,15 +264,18 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
             if (again.isNull()) {
                 // Frames between two shown ones are decoded (the clip's pictures build on one another)
                 // and dropped.
-                const QSize size = SilkGrade::gradeSize(clip->frames.size(), width);
                 for (int skip = frameStep(frame.rate, maxRate) - 1; skip > 0; --skip)
-                    clip->frames.next(size);
-                frame.grey = clip->frames.next(size);
+                    clip->frames.skip();
+                frame.grey = clip->frames.next(SilkGrade::gradeSize(clip->frames.size(), width));
             } else {
                 frame.grey = again;
             }
-            if (!frame.grey.isNull())
-                frame.picture = grade ? SilkGrade::gradeImage(frame.grey, ramp, look, width) : frame.grey;
+            if (!frame.grey.isNull() && grade) {
+                frame.picture = SilkGrade::gradeImage(frame.grey, ramp, look, width, clip->spare());
+                clip->keep(frame.picture);
+            } else if (!frame.grey.isNull()) {
+                frame.picture = frame.grey;
+            }
             return frame;
         },
         [this, clip](Frame frame) {
