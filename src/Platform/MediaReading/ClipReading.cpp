@@ -28,6 +28,7 @@ public:
     ~ClipReading() override
     {
         sws_freeContext(m_sws);
+        sws_freeContext(m_scale);
         avcodec_free_context(&m_codec);
         av_packet_free(&m_packet);
         av_frame_free(&m_frame);
@@ -137,8 +138,9 @@ private:
         return av_seek_frame(m_input.context(), m_stream, start, AVSEEK_FLAG_BACKWARD) >= 0;
     }
 
-    // The decoded frame's grey levels at `size`: its luma scaled by swscale, then taken to full range
-    // when the frame is in video range.
+    // The decoded frame's grey levels at `size`: its luma taken by swscale at the frame's own size, to
+    // full range when the frame is in video range, then scaled by swscale (bilinear) when `size`
+    // differs: the range is mapped on the clip's few pixels, not on the many of a picture scaled up.
     QImage greyOf(QSize size)
     {
         const int w = m_frame->width, h = m_frame->height;
@@ -148,26 +150,20 @@ private:
             size = QSize(w, h);
         size = size.boundedTo(QSize(kClipMaxSide, kClipMaxSide));
         const auto format = AVPixelFormat(m_frame->format);
-        const std::array<int, 5> shape{w, h, int(format), size.width(), size.height()};
-        if (!m_sws || shape != m_swsShape) {
-            sws_freeContext(m_sws);
-            m_sws = sws_getContext(w, h, format, size.width(), size.height(), AV_PIX_FMT_GRAY8, SWS_BILINEAR, nullptr,
-                                   nullptr, nullptr);
-            if (!m_sws)
-                return {};
-            m_swsShape = shape;
-            // Levels copied as they are (grey counts as full range to swscale): the range is ours below.
-            int *inverse = nullptr, *table = nullptr;
-            int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-            if (sws_getColorspaceDetails(m_sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
-                sws_setColorspaceDetails(m_sws, inverse, 1, table, 1, brightness, contrast, saturation);
-        }
-        QImage* spare = spareGrey(size);
-        if (!spare)
+        const bool scaled = size != QSize(w, h);
+        if (!converter(m_sws, m_swsShape, {w, h, int(format), w, h}, format, AV_PIX_FMT_GRAY8))
             return {};
-        QImage& grey = *spare;   // written while the list's is its only copy; a copy is handed out
-        uint8_t* planes[4] = {grey.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(grey.bytesPerLine()), 0, 0, 0};
+        if (scaled && !converter(m_scale, m_scaleShape, {w, h, int(AV_PIX_FMT_GRAY8), size.width(), size.height()},
+                                 AV_PIX_FMT_GRAY8, AV_PIX_FMT_GRAY8))
+            return {};
+        if (scaled && m_plane.size() != QSize(w, h))
+            m_plane = QImage(w, h, QImage::Format_Grayscale8);
+        QImage* spare = scaled ? &m_plane : spareGrey(size);
+        if (!spare || spare->isNull())
+            return {};
+        QImage& plane = *spare;   // written while the list's (or ours) is its only copy
+        uint8_t* planes[4] = {plane.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {int(plane.bytesPerLine()), 0, 0, 0};
         if (sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, h, planes, strides) <= 0)
             return {};
         const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
@@ -177,14 +173,43 @@ private:
             std::array<uchar, 256> level;
             for (int v = 0; v < 256; ++v)
                 level[size_t(v)] = uchar(std::clamp(std::lround((v - 16) * 255 / 219.0), 0L, 255L));
-            const int width = grey.width();
-            for (int y = 0; y < grey.height(); ++y) {
-                uchar* row = grey.scanLine(y);
-                for (int x = 0; x < width; ++x)
+            for (int y = 0; y < h; ++y) {
+                uchar* row = plane.scanLine(y);
+                for (int x = 0; x < w; ++x)
                     row[x] = level[row[x]];
             }
         }
-        return grey;
+        if (!scaled)
+            return plane;
+        QImage* target = spareGrey(size);
+        if (!target)
+            return {};
+        const uint8_t* from[4] = {plane.constBits(), nullptr, nullptr, nullptr};
+        uint8_t* to[4] = {target->bits(), nullptr, nullptr, nullptr};
+        int toStrides[4] = {int(target->bytesPerLine()), 0, 0, 0};
+        if (sws_scale(m_scale, from, strides, 0, h, to, toStrides) <= 0)
+            return {};
+        return *target;
+    }
+
+    // `sws` made (again) for `shape` (source width, height, format, picture width, height) unless it
+    // is for that already; false when swscale cannot convert it.
+    static bool converter(SwsContext*& sws, std::array<int, 5>& made, const std::array<int, 5>& shape,
+                          AVPixelFormat from, AVPixelFormat to)
+    {
+        if (sws && made == shape)
+            return true;
+        sws_freeContext(sws);
+        sws = sws_getContext(shape[0], shape[1], from, shape[3], shape[4], to, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!sws)
+            return false;
+        made = shape;
+        // Levels copied as they are (grey counts as full range to swscale): the range is ours.
+        int *inverse = nullptr, *table = nullptr;
+        int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
+        if (sws_getColorspaceDetails(sws, &inverse, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) >= 0)
+            sws_setColorspaceDetails(sws, inverse, 1, table, 1, brightness, contrast, saturation);
+        return true;
     }
 
     // A picture for the next frame: one handed out before and let go by everyone else since, else a
@@ -211,6 +236,9 @@ private:
     AVPacket* m_packet = nullptr;
     SwsContext* m_sws = nullptr;
     std::array<int, 5> m_swsShape{};   // what m_sws converts: source size and format, picture size
+    SwsContext* m_scale = nullptr;     // the grey plane scaled to the size asked for
+    std::array<int, 5> m_scaleShape{};
+    QImage m_plane;                    // the grey plane at the frame's own size, before scaling
     int m_stream = -1;
     int m_passFrames = 0;   // frames decoded since the clip last started over
     double m_rate = 24;

@@ -20,6 +20,7 @@ namespace qm {
 
 namespace {
 constexpr qint64 kSilkClipMaxBytes = 64 << 20;
+constexpr int kSilkMaxGradeSide = 2560;   // the widest picture graded at the item's own pixels
 } // namespace
 
 // The clip being played: opened by the first job, then used by one job at a time. Whoever lets go
@@ -247,11 +248,13 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
     const SilkRamp ramp = m_tint ? m_tint->ramp() : SilkRamp{};
     const auto look = finish();
     const double width = m_gradeWidth;
+    // Graded here, the frames come at the pixels they fill, so that drawing one is a copy.
+    const QSize pixels = m_grade && window() ? (size() * window()->effectiveDevicePixelRatio()).toSize() : QSize();
     const double maxRate = m_maxRate;
     const int generation = m_look;
     Mailbox::runThenPost<Frame>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [clip, source, again, grade, ramp, look, width, maxRate, generation, atOnce]() {
+        [clip, source, again, grade, ramp, look, width, pixels, maxRate, generation, atOnce]() {
             Frame frame;
             frame.look = generation;
             frame.atOnce = atOnce;
@@ -266,12 +269,12 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
                 // and dropped.
                 for (int skip = frameStep(frame.rate, maxRate) - 1; skip > 0; --skip)
                     clip->frames.skip();
-                frame.grey = clip->frames.next(SilkGrade::gradeSize(clip->frames.size(), width));
+                frame.grey = clip->frames.next(decodeSize(clip->frames.size(), width, grade ? pixels : QSize()));
             } else {
                 frame.grey = again;
             }
             if (!frame.grey.isNull() && grade) {
-                frame.picture = SilkGrade::gradeImage(frame.grey, ramp, look, width, clip->spare());
+                frame.picture = SilkGrade::gradeImage(frame.grey, ramp, look, frame.grey.width(), clip->spare());
                 clip->keep(frame.picture);
             } else if (!frame.grey.isNull()) {
                 frame.picture = frame.grey;
@@ -329,6 +332,24 @@ void SilkFrameItem::show(Frame frame)
     ++m_graded;
     update();
     Q_EMIT graded();
+}
+
+QSize SilkFrameItem::decodeSize(QSize clip, double gradeWidth, QSize pixels)
+{
+    if (clip.isEmpty())
+        return {};
+    if (pixels.isEmpty())
+        return SilkGrade::gradeSize(clip, gradeWidth);
+    // The clip scaled to cover the item's pixels, a whole number of pixels over on each side (the
+    // part shown then starts on a pixel: a copy, not a filtered draw), and no larger than a screen
+    // of common size asks, beyond which the renderer scales it the rest of the way.
+    const double scale = std::min(std::max(double(pixels.width()) / clip.width(), double(pixels.height()) / clip.height()),
+                                  double(kSilkMaxGradeSide) / std::max(clip.width(), clip.height()));
+    const auto evenOver = [](double length, int area) {
+        const int over = std::max(0, int(std::ceil((length - area) / 2 - 1e-6)));
+        return length >= area ? area + 2 * over : std::max(1, int(std::lround(length)));
+    };
+    return {evenOver(clip.width() * scale, pixels.width()), evenOver(clip.height() * scale, pixels.height())};
 }
 
 QRectF SilkFrameItem::coverSource(QSizeF picture, QSizeF area)
