@@ -22,6 +22,7 @@ constexpr double kClipBudgetSeconds = 5.0;   // for the opening, then for each f
 constexpr int kClipMaxPackets = 2000;        // packets read while looking for the next frame
 constexpr int kClipMaxSide = 4096;
 constexpr size_t kClipSpares = 4;            // pictures kept for reuse
+constexpr qsizetype kClipKeptBytes = 24 << 20;   // the loop's frames kept, at most
 
 class ClipReading final : public ClipSource {
 public:
@@ -76,9 +77,20 @@ public:
     QImage next(QSize size) override
     {
         m_input.renew(kClipBudgetSeconds);
+        if (!size.isEmpty())
+            size = size.boundedTo(QSize(kClipMaxSide, kClipMaxSide));
+        if (const QImage* kept = keptFrame()) {
+            // Kept frames are never written again: one asked for at its own size is handed out as is.
+            QImage grey = size.isEmpty() || size == kept->size() ? *kept : scaledFrom(*kept, size);
+            m_wanted = (m_wanted + 1) % m_passLength;
+            return grey;
+        }
+        if (!catchUp())
+            return {};
         while (decode()) {
-            QImage grey = greyOf(size);
+            QImage grey = greyOf(size, m_passFrames - 1);
             av_frame_unref(m_frame);
+            m_wanted = m_passFrames;
             if (!grey.isNull())
                 return grey;
         }
@@ -87,10 +99,15 @@ public:
 
     bool skip() override
     {
+        if (m_keeping && m_passLength > 0) {   // passed over without decoding; caught up when needed
+            m_wanted = (m_wanted + 1) % m_passLength;
+            return true;
+        }
         m_input.renew(kClipBudgetSeconds);
-        if (!decode())
+        if (!catchUp() || !decode())
             return false;
         av_frame_unref(m_frame);
+        m_wanted = m_passFrames;
         return true;
     }
 
@@ -131,6 +148,8 @@ private:
 
     bool rewind()
     {
+        if (m_passLength == 0)
+            m_passLength = m_passFrames;   // the first pass ended: the clip's length
         m_passFrames = 0;
         avcodec_flush_buffers(m_codec);
         const AVStream* stream = m_input.context()->streams[m_stream];
@@ -141,7 +160,7 @@ private:
     // The decoded frame's grey levels at `size`: its luma taken by swscale at the frame's own size, to
     // full range when the frame is in video range, then scaled by swscale (bilinear) when `size`
     // differs: the range is mapped on the clip's few pixels, not on the many of a picture scaled up.
-    QImage greyOf(QSize size)
+    QImage greyOf(QSize size, int index)
     {
         const int w = m_frame->width, h = m_frame->height;
         if (w <= 0 || h <= 0 || w > kClipMaxSide || h > kClipMaxSide || m_frame->format < 0)
@@ -152,9 +171,6 @@ private:
         const auto format = AVPixelFormat(m_frame->format);
         const bool scaled = size != QSize(w, h);
         if (!converter(m_sws, m_swsShape, {w, h, int(format), w, h}, format, AV_PIX_FMT_GRAY8))
-            return {};
-        if (scaled && !converter(m_scale, m_scaleShape, {w, h, int(AV_PIX_FMT_GRAY8), size.width(), size.height()},
-                                 AV_PIX_FMT_GRAY8, AV_PIX_FMT_GRAY8))
             return {};
         if (scaled && m_plane.size() != QSize(w, h))
             m_plane = QImage(w, h, QImage::Format_Grayscale8);
@@ -181,15 +197,80 @@ private:
         }
         if (!scaled)
             return plane;
+        keep(index, plane);
+        return scaledFrom(plane, size);
+    }
+
+    // A grey plane at the clip's size scaled to `size` (swscale, bilinear) into a spare picture.
+    QImage scaledFrom(const QImage& plane, QSize size)
+    {
+        if (!converter(m_scale, m_scaleShape, {plane.width(), plane.height(), int(AV_PIX_FMT_GRAY8), size.width(), size.height()},
+                       AV_PIX_FMT_GRAY8, AV_PIX_FMT_GRAY8))
+            return {};
         QImage* target = spareGrey(size);
         if (!target)
             return {};
         const uint8_t* from[4] = {plane.constBits(), nullptr, nullptr, nullptr};
+        const int fromStrides[4] = {int(plane.bytesPerLine()), 0, 0, 0};
         uint8_t* to[4] = {target->bits(), nullptr, nullptr, nullptr};
-        int toStrides[4] = {int(target->bytesPerLine()), 0, 0, 0};
-        if (sws_scale(m_scale, from, strides, 0, h, to, toStrides) <= 0)
+        const int toStrides[4] = {int(target->bytesPerLine()), 0, 0, 0};
+        if (sws_scale(m_scale, from, fromStrides, 0, plane.height(), to, toStrides) <= 0)
             return {};
         return *target;
+    }
+
+    // Frames handed out scaled (the processor's grade, at the pixels they fill) are kept at the clip's
+    // own size, a few megabytes for a short loop, so that from its second pass on the clip is not
+    // decoded again: only the frames handed out are kept, and the ones passed over are not decoded
+    // either. A loop whose kept frames would pass kClipKeptBytes is decoded all along.
+    void keep(int index, const QImage& plane)
+    {
+        if (!m_keeping || index < 0)
+            return;
+        if (size_t(index) >= m_kept.size())
+            m_kept.resize(size_t(index) + 1);
+        if (!m_kept[size_t(index)].isNull())
+            return;
+        m_keptBytes += plane.sizeInBytes();
+        if (m_keptBytes > kClipKeptBytes) {
+            m_keeping = false;
+            m_kept.clear();
+            return;
+        }
+        m_kept[size_t(index)] = plane.copy();
+    }
+
+    // The frame next() is at, when it was kept (and the clip's length is known).
+    const QImage* keptFrame() const
+    {
+        if (!m_keeping || m_passLength <= 0)
+            return nullptr;
+        const size_t at = size_t(m_wanted % m_passLength);
+        return at < m_kept.size() && !m_kept[at].isNull() ? &m_kept[at] : nullptr;
+    }
+
+    // Brings the decoder to the frame next() is at, when frames were passed over or handed out kept
+    // without decoding: forward, or from the top when that is fewer frames to decode.
+    bool catchUp()
+    {
+        if (m_passLength <= 0)
+            return true;
+        const int target = m_wanted % m_passLength;
+        const int forward = (target - m_passFrames % m_passLength + m_passLength) % m_passLength;
+        if (forward == 0)
+            return true;
+        int decodes = forward;
+        if (target < forward) {
+            if (!rewind())
+                return false;
+            decodes = target;
+        }
+        for (; decodes > 0; --decodes) {
+            if (!decode())
+                return false;
+            av_frame_unref(m_frame);
+        }
+        return true;
     }
 
     // `sws` made (again) for `shape` (source width, height, format, picture width, height) unless it
@@ -241,6 +322,11 @@ private:
     QImage m_plane;                    // the grey plane at the frame's own size, before scaling
     int m_stream = -1;
     int m_passFrames = 0;   // frames decoded since the clip last started over
+    int m_passLength = 0;   // the clip's frames, once it went round once
+    int m_wanted = 0;       // the frame the next call hands out or passes over
+    bool m_keeping = true;  // the frames handed out are kept (see keep)
+    std::vector<QImage> m_kept;   // by frame number; null where not kept
+    qsizetype m_keptBytes = 0;
     double m_rate = 24;
     QSize m_size;
 };
