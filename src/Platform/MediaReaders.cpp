@@ -141,5 +141,6 @@ bool ClipFrames::open(const QByteArray& clip)
 double ClipFrames::frameRate() const { return d ? d->frameRate() : 24; }
 QSize ClipFrames::size() const { return d ? d->size() : QSize(); }
 QImage ClipFrames::next(QSize size) { return d ? d->next(size) : QImage(); }
+bool ClipFrames::skip() { return d && d->skip(); }
 
 } // namespace qm

@@ -46,12 +46,13 @@ public:
     virtual double frameRate() const = 0;
     virtual QSize size() const = 0;
     virtual QImage next(QSize size) = 0;
+    virtual bool skip() = 0;
 };
 
 struct MediaReaders {
     using Cancel = std::function<bool()>;
     // Raised whenever a member below changes: a module of another build is refused.
-    static constexpr quint32 currentVersion = 2;
+    static constexpr quint32 currentVersion = 3;
 
     quint32 version = currentVersion;
     QImage (*attachedPicture)(const QString& path, int maxSide, const Cancel& cancel, double budgetSeconds) = nullptr;

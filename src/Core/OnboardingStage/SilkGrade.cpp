@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace qm {
 
@@ -127,7 +128,71 @@ inline quint8 encode(float linear)
 
 } // namespace
 
-QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional<Finish>& finish, double gradeWidth)
+namespace {
+
+// The colours of a grey frame's 256 levels, row by row (one row for all when there is no veil): what
+// grading a grey frame looks up. They depend only on the ramp, the veil and the frame's height, so a
+// resting palette builds them once and every later frame only looks its pixels up.
+struct LevelRows {
+    SilkRamp ramp;
+    std::optional<Finish> finish;
+    int height = 0;
+    std::vector<std::array<QRgb, 256>> rows;
+};
+
+std::shared_ptr<const LevelRows> buildLevelRows(const SilkRamp& ramp, const std::optional<Finish>& finish, int height)
+{
+    auto out = std::make_shared<LevelRows>();
+    out->ramp = ramp;
+    out->finish = finish;
+    out->height = height;
+    const std::shared_ptr<const Table> lut = lookup(ramp);
+    const Table& entries = *lut;
+    const SilkRgb veil{toLinear(veilColour[0]), toLinear(veilColour[1]), toLinear(veilColour[2])};
+    const float top = finish ? veilAlpha(finish->veilTop, finish->opacity) : 0.f;
+    const float bottom = finish ? veilAlpha(finish->veilBottom, finish->opacity) : 0.f;
+    out->rows.resize(finish ? size_t(height) : 1);
+    for (int y = 0; y < int(out->rows.size()); ++y) {
+        const float a = finish ? top + (bottom - top) * ((float(y) + 0.5f) / float(height)) : 0.f;
+        const float keep = 1.f - a;
+        const float vr = veil[0] * a, vg = veil[1] * a, vb = veil[2] * a;
+        std::array<QRgb, 256>& levels = out->rows[size_t(y)];
+        for (int k = 0; k < 256; ++k) {
+            const SilkRgb& c = entries[std::min(k, 254)];
+            const SilkRgb& hi = entries[std::min(k, 254) + 1];
+            const float frac = float(k) - float(std::min(k, 254));
+            levels[k] = qRgb(encode((c[0] + (hi[0] - c[0]) * frac) * keep + vr),
+                             encode((c[1] + (hi[1] - c[1]) * frac) * keep + vg),
+                             encode((c[2] + (hi[2] - c[2]) * frac) * keep + vb));
+        }
+    }
+    return out;
+}
+
+// The level rows through a cache of the last two asked for (the backdrop and the theme swatch may
+// grade at once); a melt builds them anew each frame. Any thread.
+std::shared_ptr<const LevelRows> levelRows(const SilkRamp& ramp, const std::optional<Finish>& finish, int height)
+{
+    static QMutex mutex;
+    static std::array<std::shared_ptr<const LevelRows>, 2> cached;
+    {
+        QMutexLocker lock(&mutex);
+        for (const auto& rows : cached)
+            if (rows && rows->height == height && rows->finish == finish && rows->ramp == ramp)
+                return rows;
+    }
+    // Built outside the lock: two threads may both build them, the later store wins.
+    std::shared_ptr<const LevelRows> built = buildLevelRows(ramp, finish, height);
+    QMutexLocker lock(&mutex);
+    cached[1] = cached[0];
+    cached[0] = built;
+    return built;
+}
+
+} // namespace
+
+QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional<Finish>& finish, double gradeWidth,
+                  QImage reuse)
 {
     if (frame.isNull())
         return {};
@@ -137,42 +202,39 @@ QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional
     const QSize size = gradeSize(source.size(), gradeWidth);
     if (size != source.size())
         source = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // Written over `reuse` when it is a picture of this size held nowhere else: a playing clip's
+    // frames then take no fresh memory (whose first touch, and its return to the system when let go
+    // on another thread, cost more than the grade itself).
+    QImage out = reuse.size() == size && reuse.format() == QImage::Format_RGB32 && reuse.isDetached()
+                     ? std::move(reuse)
+                     : QImage(size, QImage::Format_RGB32);
+    if (out.isNull())
+        return {};
+    const int w = size.width();
+    const int h = size.height();
+    if (grey) {
+        const std::shared_ptr<const LevelRows> levels = levelRows(ramp, finish, h);
+        for (int y = 0; y < h; ++y) {
+            const std::array<QRgb, 256>& row = levels->rows[finish ? size_t(y) : 0];
+            const uchar* bytes = source.constScanLine(y);
+            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                line[x] = row[bytes[x]];
+        }
+        return out;
+    }
     const std::shared_ptr<const Table> lut = lookup(ramp);
     const Table& entries = *lut;
     const SilkRgb veil{toLinear(veilColour[0]), toLinear(veilColour[1]), toLinear(veilColour[2])};
     const float top = finish ? veilAlpha(finish->veilTop, finish->opacity) : 0.f;
     const float bottom = finish ? veilAlpha(finish->veilBottom, finish->opacity) : 0.f;
-
-    QImage out(size, QImage::Format_RGB32);
-    const int w = size.width();
-    const int h = size.height();
-    // A grey frame has 256 levels: each row's colours are worked out once per level (once for the
-    // whole frame without the veil, whose rows all alike) and the pixels only look them up.
-    std::array<QRgb, 256> levels{};
-    float levelsFor = -1;
     for (int y = 0; y < h; ++y) {
         const float a = finish ? top + (bottom - top) * ((float(y) + 0.5f) / float(h)) : 0.f;
         const float keep = 1.f - a;
         const float vr = veil[0] * a, vg = veil[1] * a, vb = veil[2] * a;
-        const uchar* bytes = source.constScanLine(y);
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        if (grey) {
-            if (a != levelsFor) {
-                for (int k = 0; k < 256; ++k) {
-                    const SilkRgb& c = entries[std::min(k, 254)];
-                    const SilkRgb& hi = entries[std::min(k, 254) + 1];
-                    const float frac = float(k) - float(std::min(k, 254));
-                    levels[k] = qRgb(encode((c[0] + (hi[0] - c[0]) * frac) * keep + vr),
-                                     encode((c[1] + (hi[1] - c[1]) * frac) * keep + vg),
-                                     encode((c[2] + (hi[2] - c[2]) * frac) * keep + vb));
-                }
-                levelsFor = a;
-            }
-            for (int x = 0; x < w; ++x)
-                line[x] = levels[bytes[x]];
-            continue;
-        }
-        const auto* in = reinterpret_cast<const QRgb*>(bytes);
         for (int x = 0; x < w; ++x) {
             const QRgb p = in[x];
             const float pos = 0.2126f * float(qRed(p)) + 0.7152f * float(qGreen(p)) + 0.0722f * float(qBlue(p));

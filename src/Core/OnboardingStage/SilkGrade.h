@@ -76,9 +76,11 @@ float toSrgb(float linear);
 // One frame graded: scaled down to `gradeWidth` when wider, each pixel's grey level coloured from the
 // ramp (interpolated between table entries, as a sampled gradient is), the veil (when given) laid over
 // it in linear light, the result in sRGB (RGB32). A Grayscale8 frame (a video's luma plane) gives its
-// grey levels directly. Any thread.
+// grey levels directly; its colours per grey level and row are kept for the next frame of the same
+// ramp, veil and height. The picture is written over `reuse` when that is an RGB32 picture of the
+// graded size held nowhere else (a frame shown before, let go). Any thread.
 QImage gradeImage(const QImage& frame, const SilkRamp& ramp, const std::optional<Finish>& finish,
-                  double gradeWidth = 720);
+                  double gradeWidth = 720, QImage reuse = {});
 
 } // namespace SilkGrade
 

@@ -61,8 +61,10 @@ Item {
         anchors.fill: parent
         // Only on a screen of one pixel per point: on a scaled screen the software renderer's layer
         // draws what it holds misplaced or not at all, and the pages would be empty at rest.
-        layer.enabled: stage.backdrop && stage.GraphicsInfo.api === GraphicsInfo.Software && !engine.awake
-                       && Screen.devicePixelRatio === 1
+        // With motion off the silk is not shown: nothing repaints the pages from beneath, and a layer
+        // would only redraw them whole at every change.
+        layer.enabled: stage.backdrop && stage.motion && stage.GraphicsInfo.api === GraphicsInfo.Software
+                       && !engine.awake && Screen.devicePixelRatio === 1
         OnboardingThreadItem {
             objectName: "onboardingThread"
             anchors.fill: parent

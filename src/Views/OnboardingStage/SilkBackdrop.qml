@@ -19,7 +19,7 @@ Item {
     property bool veil: true
     property real videoOpacity: 0.5
     property real gradeWidth: 720
-    property real softwareRate: 12
+    property real softwareRate: 8
     property url source: "qrc:/Quillmoor/OnboardingStage/welcome-silk.mp4"
     readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
     readonly property bool shown: visible && Window.window !== null && Window.visibility !== Window.Hidden

@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
 namespace {
 constexpr qint64 kSilkClipMaxBytes = 64 << 20;
+constexpr int kSilkMaxGradeSide = 2560;   // the widest picture graded at the item's own pixels
 } // namespace
 
 // The clip being played: opened by the first job, then used by one job at a time. Whoever lets go
@@ -27,6 +30,24 @@ struct SilkFrameItem::Clip {
     bool tried = false;
     bool open = false;
     QString problem;
+    // The pictures graded last: one that nobody else holds any more (its frame shown and its texture
+    // replaced) takes the next frame, so a playing clip takes no fresh memory per frame.
+    std::vector<QImage> pictures;
+
+    QImage spare()
+    {
+        for (QImage& picture : pictures)
+            if (picture.isDetached())
+                return std::exchange(picture, {});
+        return {};
+    }
+    void keep(const QImage& picture)
+    {
+        std::erase_if(pictures, [](const QImage& p) { return p.isNull(); });
+        if (pictures.size() >= 4)
+            pictures.erase(pictures.begin());
+        pictures.push_back(picture);
+    }
 
     // Opens the clip at `source` once; false (with the problem) when it cannot be read or decoded.
     bool ensureOpen(const QUrl& source)
@@ -227,11 +248,13 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
     const SilkRamp ramp = m_tint ? m_tint->ramp() : SilkRamp{};
     const auto look = finish();
     const double width = m_gradeWidth;
+    // Graded here, the frames come at the pixels they fill, so that drawing one is a copy.
+    const QSize pixels = m_grade && window() ? (size() * window()->effectiveDevicePixelRatio()).toSize() : QSize();
     const double maxRate = m_maxRate;
     const int generation = m_look;
     Mailbox::runThenPost<Frame>(
         *QThreadPool::globalInstance(), m_mailbox,
-        [clip, source, again, grade, ramp, look, width, maxRate, generation, atOnce]() {
+        [clip, source, again, grade, ramp, look, width, pixels, maxRate, generation, atOnce]() {
             Frame frame;
             frame.look = generation;
             frame.atOnce = atOnce;
@@ -244,15 +267,18 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
             if (again.isNull()) {
                 // Frames between two shown ones are decoded (the clip's pictures build on one another)
                 // and dropped.
-                const QSize size = SilkGrade::gradeSize(clip->frames.size(), width);
                 for (int skip = frameStep(frame.rate, maxRate) - 1; skip > 0; --skip)
-                    clip->frames.next(size);
-                frame.grey = clip->frames.next(size);
+                    clip->frames.skip();
+                frame.grey = clip->frames.next(decodeSize(clip->frames.size(), width, grade ? pixels : QSize()));
             } else {
                 frame.grey = again;
             }
-            if (!frame.grey.isNull())
-                frame.picture = grade ? SilkGrade::gradeImage(frame.grey, ramp, look, width) : frame.grey;
+            if (!frame.grey.isNull() && grade) {
+                frame.picture = SilkGrade::gradeImage(frame.grey, ramp, look, frame.grey.width(), clip->spare());
+                clip->keep(frame.picture);
+            } else if (!frame.grey.isNull()) {
+                frame.picture = frame.grey;
+            }
             return frame;
         },
         [this, clip](Frame frame) {
@@ -306,6 +332,24 @@ void SilkFrameItem::show(Frame frame)
     ++m_graded;
     update();
     Q_EMIT graded();
+}
+
+QSize SilkFrameItem::decodeSize(QSize clip, double gradeWidth, QSize pixels)
+{
+    if (clip.isEmpty())
+        return {};
+    if (pixels.isEmpty())
+        return SilkGrade::gradeSize(clip, gradeWidth);
+    // The clip scaled to cover the item's pixels, a whole number of pixels over on each side (the
+    // part shown then starts on a pixel: a copy, not a filtered draw), and no larger than a screen
+    // of common size asks, beyond which the renderer scales it the rest of the way.
+    const double scale = std::min(std::max(double(pixels.width()) / clip.width(), double(pixels.height()) / clip.height()),
+                                  double(kSilkMaxGradeSide) / std::max(clip.width(), clip.height()));
+    const auto evenOver = [](double length, int area) {
+        const int over = std::max(0, int(std::ceil((length - area) / 2 - 1e-6)));
+        return length >= area ? area + 2 * over : std::max(1, int(std::lround(length)));
+    };
+    return {evenOver(clip.width() * scale, pixels.width()), evenOver(clip.height() * scale, pixels.height())};
 }
 
 QRectF SilkFrameItem::coverSource(QSizeF picture, QSizeF area)

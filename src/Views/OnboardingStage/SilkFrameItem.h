@@ -2,9 +2,10 @@
 
 // The silk clip played by the program itself: the clip (a resource) is decoded frame after frame by
 // the media readers (ClipFrames) on a worker and shown at its own rate, looping, while `running`. With
-// `grade` each frame is graded on that worker (SilkGrade::gradeImage, at most `gradeWidth` wide, with
-// the veil when `veil` is set): the face of windows drawn by Qt Quick's software renderer, where
-// shaders draw nothing. Without it the item shows the clip's grey levels at most `gradeWidth` wide, for
+// `grade` each frame is graded on that worker (SilkGrade::gradeImage, with the veil when `veil` is
+// set): the face of windows drawn by Qt Quick's software renderer, where shaders draw nothing. There
+// the frame is decoded and graded at the pixels the item covers (decodeSize), not `gradeWidth`: the
+// renderer then copies it instead of scaling it up, which on the processor cost more than the grade. Without it the item shows the clip's grey levels at most `gradeWidth` wide, for
 // a shader over it to grade. The picture fills the item, cropped to keep its aspect; before the first
 // frame the item draws nothing, so the ground beneath shows. With `maxRate` the item shows at most that
 // many frames a second, stepping over the clip's frames between them so that it keeps its pace: each
@@ -77,6 +78,12 @@ public:
     int gradedFrames() const { return m_graded; }
     QSize frameSize() const { return m_picture.size(); }
     QImage picture() const { return m_picture; }
+
+    // The size a frame of a clip of `clip` pixels is decoded and graded at: with the item's `pixels`
+    // (graded here, under the software renderer) the clip scaled to cover them, a whole even number of
+    // pixels over, so the part shown is drawn as a copy (at most 2560 on its longer side); without
+    // them (a shader grades it) at most `gradeWidth` wide.
+    static QSize decodeSize(QSize clip, double gradeWidth, QSize pixels);
 
     // The part of a picture of `picture` pixels that fills an item of `area`: all of its height or
     // width, centred, with the item's aspect.

@@ -49,6 +49,38 @@ TEST(ClipFrames, PlaysEveryFrameInOrderRoundAfterRound)
     }
 }
 
+// Frames asked for scaled are kept once the clip went round, and the frames passed over are then not
+// decoded: whatever the order of passing over and asking, each call hands out the frame it is at.
+TEST(ClipFrames, PassingOverAndAskingKeepTheirPlaceRoundAfterRound)
+{
+    const QString path = qmtest::makeTempDir(QStringLiteral("clip")) + QStringLiteral("/four.mp4");
+    ASSERT_TRUE(mediatest::write(path, std::nullopt, mediatest::Video{64, 48, 4, 0}));
+    ClipFrames clip;
+    ASSERT_TRUE(clip.open(clipFramesBytes(path)));
+    // Each step: frames passed over, then the frame asked for (at `size`) and the frame it must be.
+    struct Step {
+        int passOver;
+        QSize size;
+        int frame;
+    };
+    const QSize up(128, 96);
+    const Step steps[] = {
+        {0, up, 0}, {1, up, 2}, {1, up, 0}, {1, up, 2},   // round one, then kept frames
+        {1, up, 0}, {0, up, 1},                            // a frame not kept: decoded from its place
+        {0, up, 2}, {0, up, 3}, {2, up, 2}, {3, up, 2},    // every frame kept by now
+        {0, {}, 3}, {0, QSize(32, 24), 0}, {1, up, 2},     // the clip's own size; smaller
+    };
+    int at = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(at++);
+        for (int i = 0; i < step.passOver; ++i)
+            ASSERT_TRUE(clip.skip());
+        const QImage grey = clip.next(step.size);
+        ASSERT_EQ(grey.size(), step.size.isEmpty() ? QSize(64, 48) : step.size);
+        EXPECT_NEAR(clipFramesMean(grey), (60 + 10 * step.frame - 16) * 255 / 219.0, 2.0);
+    }
+}
+
 TEST(ClipFrames, BytesThatAreNoClipOpenToNothing)
 {
     const QString wav = qmtest::makeTempDir(QStringLiteral("clip")) + QStringLiteral("/tone.wav");

@@ -157,3 +157,55 @@ TEST(SilkGrade, GradedFrameFollowsTheGreyLevelAndTheVeil)
     wide.fill(Qt::gray);
     EXPECT_EQ(SilkGrade::gradeImage(wide, ramp, std::nullopt, 720).size(), QSize(720, 405));
 }
+
+// A grey frame is graded from colours kept per ramp, veil and height: whatever was graded before, it
+// comes out as the same frame read as RGB does; and a picture given to write over is written over
+// only when nobody else holds it.
+TEST(SilkGrade, GreyFramesGradeAlikeWhateverCameBefore)
+{
+    const auto greyFrame = [](int height) {
+        QImage grey(256, height, QImage::Format_Grayscale8);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 256; ++x)
+                grey.scanLine(y)[x] = uchar((x + y * 37) % 256);
+        return grey;
+    };
+    struct Look {
+        QList<quint32> ramp;
+        std::optional<SilkGrade::Finish> finish;
+        int height;
+    };
+    const Look looks[] = {
+        {kSilkGradeViolet, SilkGrade::Finish{0.5f, 0.3f, 0.72f}, 9},
+        {{0x103010, 0x228B22, 0x90F090}, SilkGrade::Finish{0.5f, 0.3f, 0.72f}, 9},
+        {kSilkGradeViolet, SilkGrade::Finish{1.f, 0.3f, 0.72f}, 9},
+        {kSilkGradeViolet, SilkGrade::Finish{0.5f, 0.3f, 0.72f}, 5},
+        {kSilkGradeViolet, std::nullopt, 9},
+    };
+    // Twice round, so that each look comes after every other one.
+    for (int round = 0; round < 2; ++round)
+        for (const Look& look : looks) {
+            const QImage grey = greyFrame(look.height);
+            const SilkRamp ramp = SilkRamp::fromHexes(look.ramp);
+            const QImage graded = SilkGrade::gradeImage(grey, ramp, look.finish);
+            const QImage reference = SilkGrade::gradeImage(grey.convertToFormat(QImage::Format_RGB32), ramp, look.finish);
+            EXPECT_EQ(graded, reference) << "look of " << look.ramp.size() << " stops, height " << look.height
+                                         << (look.finish ? " veiled" : "") << ", round " << round;
+        }
+
+    const SilkRamp violet = SilkRamp::fromHexes(kSilkGradeViolet);
+    const QImage grey = greyFrame(9);
+    const QImage first = SilkGrade::gradeImage(grey, violet, std::nullopt);
+    // Held here too: left alone, the grade comes in a picture of its own.
+    QImage shown = first;
+    const QImage before = shown.copy();
+    const QImage veiled = SilkGrade::gradeImage(grey, violet, SilkGrade::Finish{}, 720, shown);
+    EXPECT_EQ(shown, before);
+    EXPECT_NE(veiled.constBits(), shown.constBits());
+    // Held nowhere else: written over.
+    QImage spare = SilkGrade::gradeImage(grey, violet, std::nullopt);
+    const uchar* bits = spare.constBits();
+    const QImage again = SilkGrade::gradeImage(grey, violet, SilkGrade::Finish{}, 720, std::move(spare));
+    EXPECT_EQ(again.constBits(), bits);
+    EXPECT_EQ(again, veiled);
+}

@@ -60,6 +60,8 @@ TEST(SilkBackdrop, SoftwareWindowGradesTheSilkOnTheProcessor)
 
     ASSERT_TRUE(qmtest::waitUntil([&] { return frames->gradedFrames() >= 2; }, 30s)) << "no frame was graded";
     EXPECT_LE(frames->frameSize().width(), 720);
+    // Graded at the pixels it covers (the 640 x 360 clip over 480 x 300), so the renderer copies it.
+    EXPECT_EQ(frames->frameSize(), QSize(534, 300));
     // Each frame shown repaints the window on the processor here: fewer than the clip's 24 a second.
     EXPECT_GT(frames->maxRate(), 0);
     EXPECT_LT(frames->maxRate(), 24);
@@ -202,6 +204,36 @@ TEST(SilkBackdrop, FrameStepKeepsTheClipsPace)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SilkFrameItem::frameStep(c.clipRate, c.maxRate), c.step) << c.clipRate << " at most " << c.maxRate;
+}
+
+// Graded on the processor, a frame is decoded to cover the item's pixels, a whole number of pixels
+// over each side (so the part shown is copied, not scaled), up to 2560 on its longer side; graded by
+// a shader, at most the grade width.
+TEST(SilkBackdrop, DecodeSizeCoversTheItemsPixelsWhenGradedHere)
+{
+    struct Case {
+        QSize clip;
+        double gradeWidth;
+        QSize pixels, expected;
+    };
+    const Case cases[] = {
+        {{640, 360}, 720, {}, {640, 360}},
+        {{1920, 1080}, 720, {}, {720, 405}},
+        {{640, 360}, 720, {1440, 900}, {1600, 900}},
+        {{640, 360}, 720, {1441, 900}, {1601, 900}},
+        {{640, 360}, 480, {480, 300}, {534, 300}},
+        {{640, 360}, 720, {1280, 720}, {1280, 720}},
+        {{640, 360}, 720, {2880, 1800}, {2560, 1440}},
+        {{}, 720, {1440, 900}, {}},
+    };
+    for (const Case& c : cases) {
+        const QSize size = SilkFrameItem::decodeSize(c.clip, c.gradeWidth, c.pixels);
+        EXPECT_EQ(size, c.expected) << c.pixels.width() << "x" << c.pixels.height();
+        if (!c.pixels.isEmpty() && size.width() >= c.pixels.width() && size.height() >= c.pixels.height()) {
+            EXPECT_EQ((size.width() - c.pixels.width()) % 2, 0);
+            EXPECT_EQ((size.height() - c.pixels.height()) % 2, 0);
+        }
+    }
 }
 
 TEST(SilkBackdrop, CoverCropKeepsTheItemsAspect)
