@@ -18,6 +18,7 @@
 #include <string>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qm {
 
@@ -181,19 +182,18 @@ Instant dateFromSteps(qint64 q)
     return double(q >> fractionBits) + double(q & ((qint64(1) << fractionBits) - 1)) * 0x1p-30;
 }
 
+// Scaling by a power of two is exact, so the count is the scaled date itself when that is a whole
+// number within range (NaN and the infinities fail the range test); the count's date is then the
+// date again, bit for bit, but for -0.0. Asked for every date of every list a walk packs: no call
+// into the maths library.
 std::optional<qint64> dateSteps(Instant date)
 {
-    if (!std::isfinite(date))
+    const double scaled = date * 0x1p30;
+    if (!(scaled >= -0x1p63 && scaled < 0x1p63))
         return std::nullopt;
-    const double seconds = std::floor(date);
-    if (seconds < -0x1p33 || seconds >= 0x1p33)
+    const auto q = qint64(scaled);
+    if (double(q) != scaled || (q == 0 && std::signbit(date)))
         return std::nullopt;
-    const double fraction = (date - seconds) * 0x1p30;   // both exact
-    if (fraction != std::floor(fraction))
-        return std::nullopt;
-    const qint64 q = qint64(seconds) * (qint64(1) << fractionBits) + qint64(fraction);
-    if (std::bit_cast<quint64>(dateFromSteps(q)) != std::bit_cast<quint64>(date))
-        return std::nullopt;   // -0.0
     return q;
 }
 
@@ -330,6 +330,9 @@ bool FileList::pack()
     quint32 tagHighest = 0;
     std::size_t names = 0;
     std::size_t lastNameAt = 0;
+    // Each date's steps, worked out once for both passes.
+    thread_local std::vector<qint64> steps;
+    steps.resize(std::size_t(count) * 2);
     for (quint32 i = 0; i < count; ++i) {
         const Item& item = items[i];
         if (item.bytes < 0)
@@ -340,6 +343,7 @@ bool FileList::pack()
             const std::optional<qint64> q = dateSteps(dates[k]);
             if (!q)
                 return false;
+            steps[std::size_t(i) * 2 + std::size_t(k)] = *q;
             lowest[k] = std::min(lowest[k], *q);
             highest[k] = std::max(highest[k], *q);
             dateBits[k] |= quint64(*q);
@@ -388,7 +392,7 @@ bool FileList::pack()
     quint32 nameAt = 0;
     for (quint32 i = 0; i < count; ++i) {
         const Item& item = items[i];
-        const quint64 dates[2] = {quint64(*dateSteps(item.modified)), quint64(*dateSteps(item.arrived))};
+        const quint64 dates[2] = {quint64(steps[std::size_t(i) * 2]), quint64(steps[std::size_t(i) * 2 + 1])};
         const quint64 values[columnCount] = {
             quint64(item.bytes),
             (dates[0] - quint64(lowest[0])) >> shifts[0],
@@ -396,10 +400,16 @@ bool FileList::pack()
             (item.kind | quint64(item.flags) << 16) - tagLowest,
             nameAt,
         };
+        // The row is laid out in whole words first (each word's bytes past its column's width are
+        // overwritten by the next column, or fall beyond the stride), then copied once.
+        std::array<uchar, columnCount * 8> laid;
+        unsigned at = 0;
         for (int c = 0; c < columnCount; ++c) {
-            std::memcpy(row, &values[c], layout.width(c));
-            row += layout.width(c);
+            std::memcpy(laid.data() + at, &values[c], 8);
+            at += layout.width(c);
         }
+        std::memcpy(row, laid.data(), stride);
+        row += stride;
         const Name name = nameOf(item);
         std::memcpy(nameOut + nameAt, d->names() + item.nameAt, name.stored);
         nameAt += name.stored;
@@ -501,7 +511,13 @@ void FileList::append(const FileFacts& file, const QString& folder)
 {
     Data& data = writable(folder);
     const quint16 kind = file.kind ? FileKinds::number(*file.kind) : 0;
-    if (!folder.isEmpty() && data.folderText() == folder) {
+    // A walk's lists are made for the folder's own path: the same characters answer at once.
+    const bool sameFolder = !folder.isEmpty()
+                            && (data.isMapped() ? data.folderText() == folder
+                                                : (data.folder.constData() == folder.constData()
+                                                   && data.folder.size() == folder.size())
+                                                      || data.folder == folder);
+    if (sameFolder) {
         add(file.name, false, file.bytes, file.modified, file.arrived, kind, file.isPackage);
         return;
     }
