@@ -123,12 +123,40 @@ const QString& FileKinds::text(quint16 number)
 
 namespace {
 
+// Four characters a word at a time: every file a walk lists asks, and most names are a dozen or more.
 bool fitsLatin1(QStringView text)
 {
-    for (QChar c : text)
-        if (c.unicode() > 0xff)
+    const char16_t* at = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    quint64 high = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, at + i, 8);
+        high |= word;
+    }
+    if (high & 0xff00ff00ff00ff00ull)
+        return false;
+    for (; i < n; ++i)
+        if (at[i] > 0xff)
             return false;
     return true;
+}
+
+// The low bytes of characters that fit Latin-1.
+void copyLatin1(char* out, QStringView text)
+{
+    const char16_t* at = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, at + i, 8);
+        const auto bytes = quint32((word & 0xff) | (word >> 8 & 0xff00) | (word >> 16 & 0xff0000) | (word >> 24 & 0xff000000));
+        std::memcpy(out + i, &bytes, 4);
+    }
+    for (; i < n; ++i)
+        out[i] = char(at[i]);
 }
 
 // The part of `path` below `folder`, or an empty view when the path is not below it.
@@ -465,8 +493,7 @@ void FileList::add(QStringView text, bool whole, qint64 bytes, Instant modified,
             break;
     }
     if (latin1) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = char(text[i].unicode());
+        copyLatin1(out, text);
     } else {
         std::memcpy(out, text.utf16(), std::size_t(size) * 2);
     }

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <cmath>
 #include <memory>
@@ -359,7 +361,20 @@ private:
         const auto* x = reinterpret_cast<const char16_t*>(a.constData());
         const auto* y = reinterpret_cast<const char16_t*>(b.constData());
         const qsizetype n = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < n; ++i)
+        qsizetype i = 0;
+        // Four characters at a time while both have them, to the first word that differs (the
+        // lowest differing bits are the first differing character's).
+        static_assert(std::endian::native == std::endian::little);
+        for (; i + 4 <= n; i += 4) {
+            quint64 u, v;
+            std::memcpy(&u, x + i, 8);
+            std::memcpy(&v, y + i, 8);
+            if (u != v) {
+                i += std::countr_zero(u ^ v) / 16;
+                break;
+            }
+        }
+        for (; i < n; ++i)
             if (x[i] != y[i]) {
                 if (x[i] < 0xd800 && y[i] < 0xd800)
                     return x[i] < y[i];
