@@ -508,11 +508,13 @@ inline DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanCon
 inline bool shouldSkipChild(const QString& path, const QString& name, const std::optional<QString>& root,
                      const ScanContext& context)
 {
+    // Asked of every entry: the literals' lengths are known here, not measured per call.
     if (name.startsWith(u'.')) {
-        if (name.startsWith(QLatin1StringView(".Trash")) || name == u".git" || IndexScope::volumeMetadataNames().contains(name))
+        if (name.startsWith(QLatin1StringView(".Trash")) || name == QLatin1StringView(".git")
+            || IndexScope::volumeMetadataNames().contains(name))
             return true;
     }
-    if (name == u"lost+found")
+    if (name.size() == 10 && name == QLatin1StringView("lost+found"))
         return true;
     for (const QString& lib : context.libraryFolders)
         if (path == lib) {

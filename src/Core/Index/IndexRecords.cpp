@@ -554,7 +554,7 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
     }();
     if (!scope.isBuild() && name.size() <= 16 && (markerLengths & (quint32(1) << name.size()))) {
         for (const QString& marker : projectMarkers)
-            if (IndexScope::equalsIgnoringCase(name, marker)) {
+            if (marker.size() == name.size() && IndexScope::equalsIgnoringCase(name, marker)) {
                 if (!seldom().markers.contains(marker))
                     editSeldom().markers.append(marker);
                 break;
