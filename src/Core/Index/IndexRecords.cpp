@@ -156,10 +156,12 @@ QString internedKey(QStringView key)
     return *keys.insert(key.toString());
 }
 
-// The offsets one folder's files ask for (a day in the current zone is dayOf(t + zoneOffset(t))), each remembered with the instants it holds over: a folder's
-// files mostly fall in one span, so that most of them cost two comparisons instead of a search of the
-// clock's transitions or a look-up of the zone's day. The answers are those of `currentZoneOffset`
-// and `LocalClock::offset`, for the clock it was started with; another clock is asked directly.
+// The offsets one folder's files ask for (a day in the current zone is dayOf(t + zoneOffset(t))),
+// each remembered with the instants it holds over: a folder's files mostly fall in one span, so that
+// most of them cost two comparisons instead of a search of the clock's transitions or a look-up of
+// the zone's day. The answers are those of `currentZoneOffset` and `LocalClock::offset`, for the clock
+// it was started with; another clock is asked directly. One per thread, started again for each
+// folder's count (the clock must outlive that count only).
 class ZoneSpans {
 public:
     void start(const LocalClock* clock)
