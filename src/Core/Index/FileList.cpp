@@ -18,6 +18,7 @@
 #include <string>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qm {
 
@@ -122,12 +123,40 @@ const QString& FileKinds::text(quint16 number)
 
 namespace {
 
+// Four characters a word at a time: every file a walk lists asks, and most names are a dozen or more.
 bool fitsLatin1(QStringView text)
 {
-    for (QChar c : text)
-        if (c.unicode() > 0xff)
+    const char16_t* at = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    quint64 high = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, at + i, 8);
+        high |= word;
+    }
+    if (high & 0xff00ff00ff00ff00ull)
+        return false;
+    for (; i < n; ++i)
+        if (at[i] > 0xff)
             return false;
     return true;
+}
+
+// The low bytes of characters that fit Latin-1.
+void copyLatin1(char* out, QStringView text)
+{
+    const char16_t* at = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, at + i, 8);
+        const auto bytes = quint32((word & 0xff) | (word >> 8 & 0xff00) | (word >> 16 & 0xff0000) | (word >> 24 & 0xff000000));
+        std::memcpy(out + i, &bytes, 4);
+    }
+    for (; i < n; ++i)
+        out[i] = char(at[i]);
 }
 
 // The part of `path` below `folder`, or an empty view when the path is not below it.
@@ -181,19 +210,18 @@ Instant dateFromSteps(qint64 q)
     return double(q >> fractionBits) + double(q & ((qint64(1) << fractionBits) - 1)) * 0x1p-30;
 }
 
+// Scaling by a power of two is exact, so the count is the scaled date itself when that is a whole
+// number within range (NaN and the infinities fail the range test); the count's date is then the
+// date again, bit for bit, but for -0.0. Asked for every date of every list a walk packs: no call
+// into the maths library.
 std::optional<qint64> dateSteps(Instant date)
 {
-    if (!std::isfinite(date))
+    const double scaled = date * 0x1p30;
+    if (!(scaled >= -0x1p63 && scaled < 0x1p63))
         return std::nullopt;
-    const double seconds = std::floor(date);
-    if (seconds < -0x1p33 || seconds >= 0x1p33)
+    const auto q = qint64(scaled);
+    if (double(q) != scaled || (q == 0 && std::signbit(date)))
         return std::nullopt;
-    const double fraction = (date - seconds) * 0x1p30;   // both exact
-    if (fraction != std::floor(fraction))
-        return std::nullopt;
-    const qint64 q = qint64(seconds) * (qint64(1) << fractionBits) + qint64(fraction);
-    if (std::bit_cast<quint64>(dateFromSteps(q)) != std::bit_cast<quint64>(date))
-        return std::nullopt;   // -0.0
     return q;
 }
 
@@ -330,6 +358,9 @@ bool FileList::pack()
     quint32 tagHighest = 0;
     std::size_t names = 0;
     std::size_t lastNameAt = 0;
+    // Each date's steps, worked out once for both passes.
+    thread_local std::vector<qint64> steps;
+    steps.resize(std::size_t(count) * 2);
     for (quint32 i = 0; i < count; ++i) {
         const Item& item = items[i];
         if (item.bytes < 0)
@@ -340,6 +371,7 @@ bool FileList::pack()
             const std::optional<qint64> q = dateSteps(dates[k]);
             if (!q)
                 return false;
+            steps[std::size_t(i) * 2 + std::size_t(k)] = *q;
             lowest[k] = std::min(lowest[k], *q);
             highest[k] = std::max(highest[k], *q);
             dateBits[k] |= quint64(*q);
@@ -388,7 +420,7 @@ bool FileList::pack()
     quint32 nameAt = 0;
     for (quint32 i = 0; i < count; ++i) {
         const Item& item = items[i];
-        const quint64 dates[2] = {quint64(*dateSteps(item.modified)), quint64(*dateSteps(item.arrived))};
+        const quint64 dates[2] = {quint64(steps[std::size_t(i) * 2]), quint64(steps[std::size_t(i) * 2 + 1])};
         const quint64 values[columnCount] = {
             quint64(item.bytes),
             (dates[0] - quint64(lowest[0])) >> shifts[0],
@@ -396,10 +428,16 @@ bool FileList::pack()
             (item.kind | quint64(item.flags) << 16) - tagLowest,
             nameAt,
         };
+        // The row is laid out in whole words first (each word's bytes past its column's width are
+        // overwritten by the next column, or fall beyond the stride), then copied once.
+        std::array<uchar, columnCount * 8> laid;
+        unsigned at = 0;
         for (int c = 0; c < columnCount; ++c) {
-            std::memcpy(row, &values[c], layout.width(c));
-            row += layout.width(c);
+            std::memcpy(laid.data() + at, &values[c], 8);
+            at += layout.width(c);
         }
+        std::memcpy(row, laid.data(), stride);
+        row += stride;
         const Name name = nameOf(item);
         std::memcpy(nameOut + nameAt, d->names() + item.nameAt, name.stored);
         nameAt += name.stored;
@@ -455,8 +493,7 @@ void FileList::add(QStringView text, bool whole, qint64 bytes, Instant modified,
             break;
     }
     if (latin1) {
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = char(text[i].unicode());
+        copyLatin1(out, text);
     } else {
         std::memcpy(out, text.utf16(), std::size_t(size) * 2);
     }
@@ -501,7 +538,13 @@ void FileList::append(const FileFacts& file, const QString& folder)
 {
     Data& data = writable(folder);
     const quint16 kind = file.kind ? FileKinds::number(*file.kind) : 0;
-    if (!folder.isEmpty() && data.folderText() == folder) {
+    // A walk's lists are made for the folder's own path: the same characters answer at once.
+    const bool sameFolder = !folder.isEmpty()
+                            && (data.isMapped() ? data.folderText() == folder
+                                                : (data.folder.constData() == folder.constData()
+                                                   && data.folder.size() == folder.size())
+                                                      || data.folder == folder);
+    if (sameFolder) {
         add(file.name, false, file.bytes, file.modified, file.arrived, kind, file.isPackage);
         return;
     }

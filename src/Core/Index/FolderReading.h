@@ -296,6 +296,7 @@ struct Listing {
     std::string names;
     QString text;
     std::vector<unsigned char> types;   // while reading
+    std::vector<std::size_t> starts;    // while reading: each name's offset in `names`
     const char* raw(const Item& item) const { return names.data() + item.raw; }
 };
 
@@ -306,6 +307,7 @@ inline bool readListing(int fd, Listing& out)
     out.items.clear();
     out.names.clear();
     out.types.clear();
+    out.starts.clear();
     alignas(8) char buffer[32768];
     bool ok = true;
     for (;;) {
@@ -321,6 +323,7 @@ inline bool readListing(int fd, Listing& out)
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
             out.types.push_back(d->d_type);
+            out.starts.push_back(out.names.size());
             out.names.append(name, std::strlen(name) + 1);
         }
     }
@@ -329,11 +332,8 @@ inline bool readListing(int fd, Listing& out)
     if (!QByteArrayView(out.names.data(), qsizetype(out.names.size())).isValidUtf8()) {
         // A name that is not UTF-8 keeps its bytes (escaped), so that it stays apart from its
         // look-alikes and its path reaches the file again.
-        std::size_t at = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            out.items.push_back({NativePath::decode(out.names.data() + at), out.types[i], at});
-            at += std::strlen(out.names.data() + at) + 1;
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            out.items.push_back({NativePath::decode(out.names.data() + out.starts[i]), out.types[i], out.starts[i]});
         return ok;
     }
     // The names end in NUL, which stays a separator through decoding; the characters go into the
@@ -342,20 +342,16 @@ inline bool readListing(int fd, Listing& out)
     out.text.resize(decoder.requiredSpace(qsizetype(out.names.size())));
     QChar* chars = out.text.data();
     const QChar* end = decoder.appendToBuffer(chars, QByteArrayView(out.names.data(), qsizetype(out.names.size())));
-    std::size_t raw = 0;
     const QChar* start = chars;
     for (std::size_t i = 0; i < count; ++i) {
         const QChar* stop = std::find(start, end, QChar(0));
         if (stop == end) {
             // Never expected; decode the rest one by one rather than misname them.
-            for (; i < count; ++i) {
-                out.items.push_back({NativePath::decode(out.names.data() + raw), out.types[i], raw});
-                raw += std::strlen(out.names.data() + raw) + 1;
-            }
+            for (; i < count; ++i)
+                out.items.push_back({NativePath::decode(out.names.data() + out.starts[i]), out.types[i], out.starts[i]});
             break;
         }
-        out.items.push_back({QString::fromRawData(start, stop - start), out.types[i], raw});
-        raw += std::strlen(out.names.data() + raw) + 1;
+        out.items.push_back({QString::fromRawData(start, stop - start), out.types[i], out.starts[i]});
         start = stop + 1;
     }
     return ok;
@@ -512,11 +508,13 @@ inline DirectoryAggregate collapsedAt(int fd, const QString& path, const ScanCon
 inline bool shouldSkipChild(const QString& path, const QString& name, const std::optional<QString>& root,
                      const ScanContext& context)
 {
+    // Asked of every entry: the literals' lengths are known here, not measured per call.
     if (name.startsWith(u'.')) {
-        if (name.startsWith(QLatin1StringView(".Trash")) || name == u".git" || IndexScope::volumeMetadataNames().contains(name))
+        if (name.startsWith(QLatin1StringView(".Trash")) || name == QLatin1StringView(".git")
+            || IndexScope::volumeMetadataNames().contains(name))
             return true;
     }
-    if (name == u"lost+found")
+    if (name.size() == 10 && name == QLatin1StringView("lost+found"))
         return true;
     for (const QString& lib : context.libraryFolders)
         if (path == lib) {

@@ -145,8 +145,9 @@ bool visitFolder(int fd, const QString& path, dev_t device, Place place, int wat
         if (pace.stopped())
             break;
         ++out.seen;
-        entryPath.resize(prefix);
-        entryPath += item.name;
+        // One call a name: the buffer is the thread's own (never shared), its room grown once.
+        entryPath.resize(prefix + item.name.size());
+        std::copy_n(item.name.constData(), item.name.size(), entryPath.data() + prefix);
         // Below the root every parent passed the whole-path test already.
         if (place.atRoot ? StorageScanner::shouldSkip(entryPath, rules.rootPath, context)
                          : shouldSkipChild(entryPath, item.name, rules.rootPath, context))

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -66,9 +69,19 @@ public:
 
     int offset(double t)
     {
+        bool steady = false;
+        return offset(t, steady);
+    }
+
+    // The same, telling whether the offset holds all through the UTC day of `t`.
+    int offset(double t, bool& steady)
+    {
         const double day = std::floor(t / secondsPerDay);
-        if (!(day >= -2147483648.0 && day <= 2147483647.0))
-            return answer(t, ask(day));
+        if (!(day >= -2147483648.0 && day <= 2147483647.0)) {
+            const quint32 word = ask(day);
+            steady = word != changing;
+            return answer(t, word);
+        }
         const auto number = quint32(qint32(day));
         std::atomic<quint64>& slot = m_slots[number % slotCount];
         quint64 entry = slot.load(std::memory_order_relaxed);
@@ -76,6 +89,7 @@ public:
             entry = quint64(number) << 32 | ask(day);
             slot.store(entry, std::memory_order_relaxed);
         }
+        steady = quint32(entry) != changing;
         return answer(t, quint32(entry));
     }
 
@@ -142,7 +156,74 @@ QString internedKey(QStringView key)
     return *keys.insert(key.toString());
 }
 
-qint64 currentZoneDay(double t, const LocalClock* clock) { return dayOf(t + currentZoneOffset(t, clock)); }
+// The offsets one folder's files ask for (a day in the current zone is dayOf(t + zoneOffset(t))),
+// each remembered with the instants it holds over: a folder's files mostly fall in one span, so that
+// most of them cost two comparisons instead of a search of the clock's transitions or a look-up of
+// the zone's day. The answers are those of `currentZoneOffset` and `LocalClock::offset`, for the clock
+// it was started with; another clock is asked directly. One per thread, started again for each
+// folder's count (the clock must outlive that count only).
+class ZoneSpans {
+public:
+    void start(const LocalClock* clock)
+    {
+        m_clock = clock;
+        m_clockSpan = Span{};
+        m_daySpan = Span{};
+    }
+
+    // currentZoneOffset(t, clock)
+    int zoneOffset(double t, const LocalClock* clock)
+    {
+        if (!clock || clock != m_clock)
+            return currentZoneOffset(t, clock);
+        const auto& transitions = clock->transitions();
+        if (!transitions.empty() && t >= transitions.front().at && t < transitions.back().at)
+            return int(clockOffset(t, *clock));
+        if (m_daySpan.holds(t))
+            return int(m_daySpan.offset);
+        bool steady = false;
+        const int offset = ZoneDays::of(clock->zoneIdentifier()).offset(t, steady);
+        if (steady) {
+            // Kept a second inside the day's ends, where the day of `t` cannot round to its neighbour.
+            const double start = std::floor(t / secondsPerDay) * secondsPerDay;
+            m_daySpan = Span{start + 1, start + secondsPerDay - 1, double(offset)};
+        }
+        return offset;
+    }
+
+    // clock.offset(t)
+    double clockOffset(double t, const LocalClock& clock)
+    {
+        if (&clock != m_clock)
+            return clock.offset(t);
+        if (m_clockSpan.holds(t))
+            return m_clockSpan.offset;
+        const auto& transitions = clock.transitions();
+        const double offset = clock.offset(t);
+        if (!transitions.empty() && t == t) {
+            // The transition that holds at `t`: the last at or before it, or the first.
+            const auto next = std::upper_bound(transitions.begin(), transitions.end(), t,
+                                               [](double at, const LocalClock::Transition& x) { return at < x.at; });
+            const double from = next == transitions.begin() + 1 || next == transitions.begin()
+                                    ? -std::numeric_limits<double>::infinity()
+                                    : std::prev(next)->at;
+            const double to = next == transitions.end() ? std::numeric_limits<double>::infinity() : next->at;
+            m_clockSpan = Span{from, to, offset};
+        }
+        return offset;
+    }
+
+private:
+    struct Span {
+        double from = 1;   // empty: no instant is at or after 1 and before 0
+        double to = 0;
+        double offset = 0;
+        bool holds(double t) const { return t >= from && t < to; }
+    };
+    const LocalClock* m_clock = nullptr;
+    Span m_clockSpan;
+    Span m_daySpan;
+};
 
 // The two shapes a counted file comes in: a whole entry, or a walk's facts about a direct file.
 const QString& kindOf(const FileEntry& e) { return e.kind; }
@@ -178,6 +259,8 @@ struct Straight {
     void add(Tally, KindStats& map, const QString& key, qint64 count, qint64 bytes) { map[key].add(count, bytes); }
     void add(Tally, DayStats& map, qint64 key, qint64 count, qint64 bytes) { map[key].add(count, bytes); }
     void add(Tally, DayCounts& map, qint64 key, qint64 value) { map[key] += value; }
+    int zoneOffset(double t, const LocalClock* clock) { return currentZoneOffset(t, clock); }
+    double clockOffset(double t, const LocalClock& clock) { return clock.offset(t); }
 };
 
 // Or summed per map and key over a folder's files first, so that a map grows once per key, keys in
@@ -195,6 +278,10 @@ public:
         sumInto(m_stats[std::size_t(t)], map, key, CategoryStat{count, bytes});
     }
     void add(Tally t, DayCounts& map, qint64 key, qint64 value) { sumInto(m_counts[std::size_t(t)], map, key, value); }
+    // The zone's offsets for one folder's files, told the clock they come from.
+    void startFolder(const LocalClock* clock) { m_zone.start(clock); }
+    int zoneOffset(double t, const LocalClock* clock) { return m_zone.zoneOffset(t, clock); }
+    double clockOffset(double t, const LocalClock& clock) { return m_zone.clockOffset(t, clock); }
 
     void apply()
     {
@@ -243,7 +330,7 @@ private:
         if (map.isEmpty()) {
             // A map counted in one go (a folder's files) is made once, in the form squeeze() leaves.
             if constexpr (!std::is_same_v<Key, qint64>)
-                std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+                std::sort(sums.keys.begin(), sums.keys.end(), [](const auto& a, const auto& b) { return less(*a.first, *b.first); });
             thread_local std::vector<typename Map::Entry> entries;
             entries.clear();
             for (const auto& [k, v] : sums.keys) {
@@ -269,6 +356,35 @@ private:
         sums.map = nullptr;
     }
 
+    // QString's order, decided here where the first difference is between two characters below the
+    // surrogates (as in every kind and extension key), else by QString; no call for most pairs.
+    static bool less(const QString& a, const QString& b)
+    {
+        const auto* x = reinterpret_cast<const char16_t*>(a.constData());
+        const auto* y = reinterpret_cast<const char16_t*>(b.constData());
+        const qsizetype n = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        // Four characters at a time while both have them, to the first word that differs (the
+        // lowest differing bits are the first differing character's).
+        static_assert(std::endian::native == std::endian::little);
+        for (; i + 4 <= n; i += 4) {
+            quint64 u, v;
+            std::memcpy(&u, x + i, 8);
+            std::memcpy(&v, y + i, 8);
+            if (u != v) {
+                i += std::countr_zero(u ^ v) / 16;
+                break;
+            }
+        }
+        for (; i < n; ++i)
+            if (x[i] != y[i]) {
+                if (x[i] < 0xd800 && y[i] < 0xd800)
+                    return x[i] < y[i];
+                return a < b;
+            }
+        return a.size() < b.size();
+    }
+
     static void add(qint64& into, qint64 value) { into += value; }
     static void add(CategoryStat& into, const CategoryStat& value) { into.add(value); }
     static qint64 keyOf(qint64 key) { return key; }
@@ -277,6 +393,7 @@ private:
     std::array<Sums<KindStats, const QString*, CategoryStat>, tallyCount> m_texts;
     std::array<Sums<DayStats, qint64, CategoryStat>, tallyCount> m_stats;
     std::array<Sums<DayCounts, qint64, qint64>, tallyCount> m_counts;
+    ZoneSpans m_zone;
 };
 } // namespace
 
@@ -360,6 +477,7 @@ void DirectoryAggregate::add(const std::vector<CountedFile>& files, Instant now,
     // The recent list is kept as inserting the files one by one keeps it, on their places in `files`:
     // the latest touched first, a tie after the files met before it, the twenty first kept.
     thread_local Tallies tallies;
+    tallies.startFolder(clock);
     // The sizable files go into their list together: its room is made once.
     const qint64 sizableFloor = StorageScanner::storedDuplicateCandidateSize();
     qsizetype sizableCount = 0;
@@ -438,7 +556,7 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
     }();
     if (!scope.isBuild() && name.size() <= 16 && (markerLengths & (quint32(1) << name.size()))) {
         for (const QString& marker : projectMarkers)
-            if (IndexScope::equalsIgnoringCase(name, marker)) {
+            if (marker.size() == name.size() && IndexScope::equalsIgnoringCase(name, marker)) {
                 if (!seldom().markers.contains(marker))
                     editSeldom().markers.append(marker);
                 break;
@@ -459,7 +577,7 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
 
     countReclaimable(entry, name, clock, sink);
 
-    const qint64 modifiedDay = currentZoneDay(entry.modified, clock);
+    const qint64 modifiedDay = dayOf(entry.modified + sink.zoneOffset(entry.modified, clock));
     const qint64 age = todayIndex - modifiedDay;
     if (age > dayWindow - 1)
         sink.add(Tally::ageBeyondWindow, ageBeyondWindow, coarseBucketText(age), 1, bytes);
@@ -471,10 +589,10 @@ bool DirectoryAggregate::count(const File& entry, QStringView name, const QStrin
     int hour;
     qint64 arrivedDay;
     if (clock) {
-        const double local = t + clock->offset(t);
+        const double local = t + sink.clockOffset(t, *clock);
         touchDay = dayOf(local);
         hour = LocalClock::hour(local);
-        arrivedDay = clock->day(entry.arrived);
+        arrivedDay = dayOf(entry.arrived + sink.clockOffset(entry.arrived, *clock));   // clock->day
     } else {
         const QTimeZone zone = QTimeZone::systemTimeZone();
         const double local = t + DayIndex::offsetAt(t, zone);
@@ -527,7 +645,7 @@ void DirectoryAggregate::countReclaimable(const File& entry, QStringView name, c
     auto touchDay = [&]() {
         if (!dayKnown) {
             // The current zone's day; the clock only speeds up finding that zone's offset.
-            day = currentZoneDay(entry.touch(), zoneCache);
+            day = dayOf(entry.touch() + sink.zoneOffset(entry.touch(), zoneCache));   // currentZoneDay
             dayKnown = true;
         }
         return day;

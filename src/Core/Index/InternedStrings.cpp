@@ -49,11 +49,29 @@ Table& table()
 
 std::optional<quint32> InternedStrings::number(const QString& text)
 {
+    // The walk hands in the same per-thread key strings folder after folder: the characters' address
+    // answers first, no hashing (each slot keeps a copy, so that the address is never another text's).
+    struct Recent {
+        QString text;
+        quint32 number = 0;
+    };
+    thread_local std::array<Recent, 256> recent{};
+    const QChar* characters = text.constData();
+    Recent& slot = recent[(quintptr(characters) >> 4 ^ quintptr(characters) >> 12) % recent.size()];
+    if (slot.text.constData() == characters && slot.text.size() == text.size() && !text.isEmpty())
+        return slot.number;
     // A thread asks for the same few hundred texts over and over: it keeps what it was told.
     thread_local QHash<QString, quint32> known;
+    auto remember = [&](quint32 n) {
+        QString copy = text;   // shares the characters, unless they are raw data, which may go away: never kept
+        if (copy.data_ptr().d_ptr())
+            slot = Recent{std::move(copy), n};
+    };
     auto it = known.constFind(text);
-    if (it != known.constEnd())
+    if (it != known.constEnd()) {
+        remember(*it);
         return *it;
+    }
     Table& t = table();
     std::optional<quint32> n;
     {
@@ -64,6 +82,7 @@ std::optional<quint32> InternedStrings::number(const QString& text)
         if (known.size() >= 16384)
             known.clear();
         known.insert(InternedStrings::text(*n), *n);
+        remember(*n);
     }
     return n;
 }

@@ -358,6 +358,63 @@ TEST(Aggregation, AFolderCountedTogetherEqualsFileByFile)
         }
 }
 
+// Counted together, a folder's files reuse the zone's offset found for the file before while a file
+// falls where it holds: across a change of offset, inside the clock's window and before it (where
+// the zone itself is asked by day), at a change of an hour and of half an hour, files taken in
+// either order must land on the days and hours that counting them one by one gives.
+TEST(Aggregation, AFolderCountedTogetherEqualsFileByFileAcrossOffsetChanges)
+{
+    const QDateTime nowDate(QDate(2026, 4, 5), QTime(12, 0), QTimeZone::utc());
+    const Instant now = DayIndex::referenceSeconds(nowDate);
+    const QString document = QStringLiteral("document");
+    const QString txt = QStringLiteral("document|txt");
+    for (const char* zoneName : {"Europe/Berlin", "Australia/Lord_Howe", "America/New_York"})
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(testing::Message() << zoneName << (descending ? ", latest first" : ", earliest first"));
+            const QTimeZone zone(zoneName);
+            ASSERT_TRUE(zone.isValid());
+            const LocalClock clock = LocalClock::around(nowDate, zone);
+            const qint64 today = DayIndex::index(now, zone);
+            // Each change of offset over the last three years (the clock holds the last 401 days),
+            // met a day, an hour, half an hour and a second either side of it.
+            std::vector<Instant> instants;
+            QDateTime from = nowDate.addYears(-3);
+            for (QTimeZone::OffsetData change = zone.nextTransition(from);
+                 change.atUtc.isValid() && change.atUtc < nowDate; change = zone.nextTransition(change.atUtc)) {
+                const Instant at = DayIndex::referenceSeconds(change.atUtc);
+                for (const double d : {-86401.0, -3601.0, -1801.0, -1.0, 0.0, 1.0, 1799.0, 3599.0, 3600.0, 86399.0})
+                    instants.push_back(at + d);
+            }
+            instants.push_back(now - 60);
+            ASSERT_GT(instants.size(), 1u);
+            std::sort(instants.begin(), instants.end());
+            if (descending)
+                std::reverse(instants.begin(), instants.end());
+            std::vector<QString> names;
+            for (std::size_t i = 0; i < instants.size(); ++i)
+                names.push_back(QStringLiteral("f%1.txt").arg(i));
+            std::vector<CountedFile> files;
+            for (std::size_t i = 0; i < instants.size(); ++i) {
+                // Every other file arrived an hour before it was changed: the touch is the change.
+                const Instant arrived = i % 2 ? instants[i] - 3600 : instants[i];
+                files.push_back(CountedFile{FileFacts{names[i], qint64(i), instants[i], arrived, &document, false}, &txt});
+            }
+            DirectoryAggregate oneByOne;
+            oneByOne.folder.path = QStringLiteral("/home/me/f");
+            oneByOne.isDownloads = true;   // its days are the zone's too
+            DirectoryAggregate together = oneByOne;
+            for (const CountedFile& f : files)
+                oneByOne.add(f.file, now, today, f.userContent, &clock);
+            together.add(files, now, today, &clock);
+            EXPECT_EQ(together.ageByDay, oneByOne.ageByDay);
+            EXPECT_EQ(together.touchedByDay, oneByOne.touchedByDay);
+            EXPECT_EQ(together.touchedByHour, oneByOne.touchedByHour);
+            EXPECT_EQ(together.arrivedTouchByDay, oneByOne.arrivedTouchByDay);
+            EXPECT_EQ(together.seldom().downloadsByDay, oneByOne.seldom().downloadsByDay);
+            EXPECT_EQ(together, oneByOne);
+        }
+}
+
 // A folder's files counted together, as the walk counts them, make the record's block of seldom
 // members only when one of them is set: most folders have none.
 TEST(Aggregation, CountedFilesMakeTheSeldomBlockOnlyForWhatSetsIt)
