@@ -17,14 +17,23 @@ namespace qm {
 
 namespace {
 
-// Fills `length` bytes unless the file ends first: the bytes read (fewer only at the end), or -1.
-ssize_t readFull(int fd, unsigned char* buffer, size_t length)
+// Fills `length` bytes unless the file ends first: the bytes read (fewer only at the end), or -1. A
+// direct read the file system refuses (a short read left the offset unaligned) is made again
+// through the page cache, and so are the file's later reads: `direct` turns false.
+ssize_t readFull(int fd, unsigned char* buffer, size_t length, bool& direct)
 {
     size_t got = 0;
     while (got < length) {
         const ssize_t n = ::read(fd, buffer + got, length - got);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EINVAL && direct) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0)
+                return -1;
+            direct = false;
+            continue;
+        }
         if (n < 0)
             return -1;
         if (n == 0)
@@ -41,6 +50,8 @@ struct File {
     unsigned char* chunk = nullptr;
     off_t offset = 0;
     ssize_t last = 0;   // the bytes of the last read; -1 when it failed
+    bool direct = false;     // read past the page cache
+    bool cachedRead = false; // some read went through the page cache
 };
 
 // Files whose bytes have all been equal so far, and the digest of those bytes.
@@ -66,9 +77,15 @@ std::vector<JointDigest::Result> JointDigest::run(const std::vector<QString>& pa
         f.fd = ContentMatcher::openForHashing(paths[i], &f.opened);
         if (f.fd < 0)
             continue;
-        ::posix_fadvise(f.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         f.pages.emplace(f.fd, off_t(f.opened.size));
         f.pages->note(0, off_t(f.opened.size));
+        // A file none of whose pages are cached is read straight into the buffer, past the page
+        // cache: nothing to copy, nothing to drop after. Where the file system cannot, or some of
+        // its pages are the user's, through the cache, reading ahead.
+        const int flags = f.pages->noneResident() ? ::fcntl(f.fd, F_GETFL) : -1;
+        f.direct = flags >= 0 && ::fcntl(f.fd, F_SETFL, flags | O_DIRECT) == 0;
+        if (!f.direct)
+            ::posix_fadvise(f.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         f.chunk = buffer + qint64(i) * chunk;
         results[i].seen = f.opened;
         all.files.push_back(i);
@@ -76,7 +93,8 @@ std::vector<JointDigest::Result> JointDigest::run(const std::vector<QString>& pa
     // Ends the reading of file i; it keeps `key` only if it was read whole and did not change.
     const auto finish = [&](std::size_t i, const std::optional<QString>& key) {
         File& f = files[i];
-        f.pages->drop(f.offset, off_t(f.opened.size) - f.offset);   // read ahead past a stop
+        if (f.cachedRead)
+            f.pages->drop(f.offset, off_t(f.opened.size) - f.offset);   // read ahead past a stop
         struct stat after {};
         if (key && f.last == 0 && f.offset == f.opened.size && ::fstat(f.fd, &after) == 0
             && FileIdentity::from(after).unchangedAs(f.opened)) {
@@ -101,10 +119,13 @@ std::vector<JointDigest::Result> JointDigest::run(const std::vector<QString>& pa
                 if (stopped)
                     break;
                 File& f = files[i];
-                f.last = readFull(f.fd, f.chunk, size_t(chunk));
+                f.last = readFull(f.fd, f.chunk, size_t(chunk), f.direct);
                 if (f.last <= 0)
                     continue;
-                f.pages->drop(f.offset, off_t(f.last));
+                if (!f.direct) {
+                    f.cachedRead = true;
+                    f.pages->drop(f.offset, off_t(f.last));
+                }
                 f.offset += f.last;
                 if (read)
                     read(qint64(f.last));
