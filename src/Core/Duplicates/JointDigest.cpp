@@ -67,7 +67,7 @@ std::vector<JointDigest::Result> JointDigest::run(const std::vector<QString>& pa
                                                   const std::function<void(qint64)>& read)
 {
     std::vector<Result> results(paths.size());
-    const qint64 chunk = paths.empty() ? 0 : capacity / qint64(paths.size()) / minChunk * minChunk;
+    qint64 chunk = paths.empty() ? 0 : capacity / qint64(paths.size()) / minChunk * minChunk;
     if (paths.size() < 2 || chunk < minChunk)
         return results;
     std::vector<File> files(paths.size());
@@ -86,10 +86,17 @@ std::vector<JointDigest::Result> JointDigest::run(const std::vector<QString>& pa
         f.direct = flags >= 0 && ::fcntl(f.fd, F_SETFL, flags | O_DIRECT) == 0;
         if (!f.direct)
             ::posix_fadvise(f.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        f.chunk = buffer + qint64(i) * chunk;
         results[i].seen = f.opened;
         all.files.push_back(i);
     }
+    // Files smaller than their share of the buffer take no more of it than they fill (one read
+    // sees the end).
+    qint64 largest = 0;
+    for (const std::size_t i : all.files)
+        largest = std::max(largest, files[i].opened.size);
+    chunk = std::min(chunk, (largest / minChunk + 1) * minChunk);
+    for (const std::size_t i : all.files)
+        files[i].chunk = buffer + qint64(i) * chunk;
     // Ends the reading of file i; it keeps `key` only if it was read whole and did not change.
     const auto finish = [&](std::size_t i, const std::optional<QString>& key) {
         File& f = files[i];
