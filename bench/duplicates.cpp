@@ -5,8 +5,10 @@
 // what the first left in the cache). Each tool runs cold and then a second time before the next
 // starts, so every second run follows its own first.
 //
-//   bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05] [--groups <out>]
+//   bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05] [--groups <out>] [--ours] [--turns <n>]
 //
+// With --ours only our cold and second runs are made (for profiling). With --turns <n>, n rounds of
+// cold runs of ours and jdupes's, the order turned each round, give the median of the paired ratios.
 // With --groups our groups (id, size, paths) are written to <out> after one run and nothing else is
 // run: two builds' files compare byte for byte.
 //
@@ -170,17 +172,28 @@ std::optional<std::pair<double, int>> peer(const QString& program, const QString
 int main(int argc, char** argv)
 {
     QString groupsOut;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--groups") {
-            groupsOut = QString::fromLocal8Bit(argv[i + 1]);
-            for (int j = i; j + 2 < argc; ++j)
-                argv[j] = argv[j + 2];
-            argc -= 2;
-            break;
+    bool oursOnly = false;
+    int turns = 0;
+    // Takes option `name` (with `values` values following it) out of argv; its first value, or "".
+    const auto take = [&](const char* name, int values) -> std::optional<QByteArray> {
+        for (int i = 1; i + values < argc; ++i) {
+            if (QByteArray(argv[i]) != name)
+                continue;
+            const QByteArray value = values > 0 ? QByteArray(argv[i + 1]) : QByteArray();
+            for (int j = i; j + values + 1 < argc; ++j)
+                argv[j] = argv[j + values + 1];
+            argc -= values + 1;
+            return value;
         }
-    }
+        return std::nullopt;
+    };
+    if (const auto out = take("--groups", 1))
+        groupsOut = QString::fromLocal8Bit(*out);
+    oursOnly = take("--ours", 0).has_value();
+    if (const auto n = take("--turns", 1))
+        turns = n->toInt();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05] [--groups <out>]\n");
+        std::fprintf(stderr, "usage: bench_duplicates <folder> [files=20000] [GiB=20] [duplicated=0.05] [--groups <out>] [--ours] [--turns <n>]\n");
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is known
@@ -237,21 +250,54 @@ int main(int argc, char** argv)
     QDir::setCurrent(cwd);   // rmlint writes its own files where it runs
     const auto ours = [&](const char* run) {
         qint64 read = 0;
+        double sampled = 0;   // when the whole-file stage began
         QElapsedTimer t;
         t.start();
+        const double cpuBefore = qmbench::cpuSeconds();
         const QList<DuplicateGroup> groups = ContentMatcher::resolve(
-            files, [&](const DuplicateProgress& progress) { read = progress.bytesRead; }, makeCancelToken());
+            files,
+            [&](const DuplicateProgress& progress) {
+                read = progress.bytesRead;
+                if (progress.stage == DuplicateProgress::Stage::hashing && sampled == 0)
+                    sampled = double(t.nsecsElapsed()) / 1e9;
+            },
+            makeCancelToken());
         const double seconds = double(t.nsecsElapsed()) / 1e9;
-        std::printf("quillmoor %s: %.2f s, %.0f files/s, %.1f MB/s read (%.2f GB), peak memory %.1f MiB, %lld groups\n",
-                    run, seconds, double(files.size()) / seconds, double(read) / 1e6 / seconds, double(read) / 1e9,
-                    double(qmbench::peakRssBytes()) / (1024.0 * 1024), qlonglong(groups.size()));
+        std::printf("quillmoor %s: %.2f s (samples %.2f s, whole files %.2f s), CPU %.2f s, %.0f files/s, %.1f MB/s read "
+                    "(%.2f GB), peak memory %.1f MiB, %lld groups, load %s\n",
+                    run, seconds, sampled, seconds - sampled, qmbench::cpuSeconds() - cpuBefore,
+                    double(files.size()) / seconds, double(read) / 1e6 / seconds, double(read) / 1e9,
+                    double(qmbench::peakRssBytes()) / (1024.0 * 1024), qlonglong(groups.size()),
+                    qPrintable(qmbench::loadAverage()));
         return std::pair{seconds, qsizetype(groups.size())};
     };
+    if (turns > 0) {
+        const QStringList labels = {QStringLiteral("quillmoor"), QStringLiteral("jdupes")};
+        qsizetype ourGroups = -1;
+        const auto byRound = qmbench::inTurns(QStringLiteral("cold"), labels, turns, [&](int i) -> std::optional<double> {
+            dropTree(files);
+            if (i == 0) {
+                const auto [seconds, count] = ours("cold");
+                ourGroups = count;
+                return seconds;
+            }
+            const auto result = peer(QStringLiteral("jdupes"), {QStringLiteral("-r"), QStringLiteral("-q"), root});
+            if (!result)
+                return std::nullopt;
+            std::printf("jdupes cold: %.2f s, %d groups%s\n", result->first, result->second,
+                        result->second == ourGroups || ourGroups < 0 ? "" : "  COUNTS DIFFER");
+            return result->first;
+        });
+        qmbench::reportTurns(QStringLiteral("cold"), labels, byRound, QStringLiteral("s"));
+        return 0;
+    }
     dropTree(files);
     const auto [cold, groups] = ours("cold");
     const auto [second, secondGroups] = ours("second run");
     if (secondGroups != groups)
         std::printf("quillmoor: COUNTS DIFFER between runs\n");
+    if (oursOnly)
+        return 0;
     const struct {
         const char* name;
         QString program;
@@ -269,8 +315,9 @@ int main(int argc, char** argv)
                 std::printf("%s: not installed\n", peerInfo.name);
                 break;
             }
-            std::printf("%s %s: %.2f s, %d groups (ratio ours/theirs %.2f)%s\n", peerInfo.name, run, result->first,
-                        result->second, ourSeconds / result->first, result->second == groups ? "" : "  COUNTS DIFFER");
+            std::printf("%s %s: %.2f s, %d groups (ratio ours/theirs %.2f)%s, load %s\n", peerInfo.name, run, result->first,
+                        result->second, ourSeconds / result->first, result->second == groups ? "" : "  COUNTS DIFFER",
+                        qPrintable(qmbench::loadAverage()));
         }
     }
     return 0;

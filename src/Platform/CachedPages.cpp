@@ -73,16 +73,21 @@ void CachedPages::note(off_t offset, off_t length)
         return;
     const long long all = (end - start + page - 1) / page;
     const long long cached = cachedPages(m_fd, start, end);
-    if (cached == all)
-        return;
     if (cached == 0) {
         m_absent.emplace_back(start, start + all * page);
         return;
     }
+    if (cached == all) {
+        m_sawResident = true;
+        return;
+    }
     // Some resident, or the kernel cannot count: page by page.
     const std::vector<unsigned char> pages = residency(m_fd, start, end);
+    if (pages.empty())
+        m_sawResident = true;   // cannot be told
     for (std::size_t i = 0; i < pages.size();) {
         if (pages[i] & 1) {
+            m_sawResident = true;
             ++i;
             continue;
         }

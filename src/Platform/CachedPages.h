@@ -24,6 +24,8 @@ public:
     void note(off_t offset, off_t length);
     // Drops the pages of [offset, offset + length) that were noted absent (pages never noted stay).
     void drop(off_t offset, off_t length);
+    // Whether no page of what was noted was resident (false when that could not be told).
+    bool noneResident() const { return !m_sawResident; }
 
     // Whether the page at `offset` is resident now; false when it cannot be told. Any thread.
     static bool isResident(int fd, off_t offset);
@@ -32,6 +34,7 @@ private:
     int m_fd;
     off_t m_size;
     std::vector<std::pair<off_t, off_t>> m_absent;   // page-aligned [start, end) ranges
+    bool m_sawResident = false;
 };
 
 } // namespace qm

@@ -1,12 +1,12 @@
 #include "Core/Duplicates/ContentMatcher.h"
 
 #include "Core/Index/IndexScope.h"
+#include "Core/Duplicates/JointDigest.h"
 #include "Core/Duplicates/ReadLanes.h"
+#include "Core/Duplicates/Sha256.h"
 #include "Platform/CachedPages.h"
 #include "Platform/NativePath.h"
 #include "Platform/QuietOpen.h"
-
-#include <openssl/evp.h>
 
 #include <QHash>
 #include <QtEndian>
@@ -48,41 +48,7 @@ FileIdentity FileIdentity::from(const struct stat& st)
     return id;
 }
 
-namespace {
-
-// One SHA-256 computation; the context is freed on every path out.
-class Sha256 {
-public:
-    Sha256() : m_ctx(EVP_MD_CTX_new())
-    {
-        m_ok = m_ctx && EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) == 1;
-    }
-    ~Sha256() { EVP_MD_CTX_free(m_ctx); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-
-    void add(const void* data, size_t length)
-    {
-        if (m_ok && length > 0)
-            m_ok = EVP_DigestUpdate(m_ctx, data, length) == 1;
-    }
-    std::optional<QString> text()
-    {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!m_ok || EVP_DigestFinal_ex(m_ctx, digest, &length) != 1)
-            return std::nullopt;
-        return ContentMatcher::hex(digest, int(length));
-    }
-
-private:
-    EVP_MD_CTX* m_ctx;
-    bool m_ok = false;
-};
-
-// Whether any extent of the open file is shared with another file (FIEMAP_EXTENT_SHARED). A file
-// system without FIEMAP answers no: its copies own their data.
-bool hasSharedExtents(int fd)
+bool ContentMatcher::sharesData(int fd)
 {
     constexpr unsigned batch = 64;
     std::unique_ptr<unsigned char[]> space(new unsigned char[sizeof(struct fiemap) + batch * sizeof(struct fiemap_extent)]());
@@ -107,6 +73,8 @@ bool hasSharedExtents(int fd)
     }
     return false;
 }
+
+namespace {
 
 struct FreeBuffer {
     void operator()(unsigned char* p) const { std::free(p); }
@@ -366,7 +334,7 @@ std::optional<QString> ContentMatcher::digest(const QString& path, unsigned char
     if (key && (::fstat(fd, &after) != 0 || !FileIdentity::from(after).unchangedAs(before) || offset != before.size))
         key.reset();
     if (key)
-        before.sharesData = hasSharedExtents(fd);
+        before.sharesData = sharesData(fd);
     ::close(fd);
     if (seen)
         *seen = before;
@@ -549,32 +517,50 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
     progress.stage = DuplicateProgress::Stage::hashing;
     progress.done = 0;
     progress.total = 0;
-    std::vector<qsizetype> hashed;
-    for (const QList<qsizetype>& set : survivors) {
+    for (const QList<qsizetype>& set : survivors)
         progress.total += set.size();
-        hashed.insert(hashed.end(), set.begin(), set.end());
-    }
     progress.currentName.reset();
     reporter.atOnce(progress);
 
-    // Then whole files.
+    // Then whole files: a set small enough is read side by side, its copies compared as they are
+    // read and each content hashed once; a larger one file by file.
     struct Full {
         std::optional<QString> key;
         FileIdentity seen;
     };
     std::vector<Full> full(sampled.size());
-    ReadLanes::run(devicesOf(hashed), ReadLanes::maxThreads, [&](qsizetype n) {
-        const qsizetype i = hashed[std::size_t(n)];
+    std::vector<std::vector<qsizetype>> work;
+    std::vector<qsizetype> firsts;
+    for (const QList<qsizetype>& set : survivors) {
+        if (set.size() <= JointDigest::maxFiles)
+            work.emplace_back(set.begin(), set.end());
+        else
+            for (const qsizetype i : set)
+                work.push_back({i});
+        for (std::size_t w = firsts.size(); w < work.size(); ++w)
+            firsts.push_back(work[w].front());
+    }
+    const auto counted = [&](qint64 bytes) { shared.change([&](DuplicateProgress& p) { p.bytesRead += bytes; }); };
+    ReadLanes::run(devicesOf(firsts), ReadLanes::maxThreads, [&](qsizetype n) {
+        const std::vector<qsizetype>& items = work[std::size_t(n)];
         if (isCancelled(cancel))
             return;
-        shared.change([&](DuplicateProgress& p) { p.currentName = lastPathComponent(sampled[std::size_t(i)].entry.path); });
+        shared.change([&](DuplicateProgress& p) { p.currentName = lastPathComponent(sampled[std::size_t(items.front())].entry.path); });
         BufferLoan loan{buffers};
         if (!loan.buffer)
             return;
-        Full& f = full[std::size_t(i)];
-        f.key = digest(sampled[std::size_t(i)].entry.path, loan.buffer, cancel, &f.seen,
-                       [&](qint64 bytes) { shared.change([&](DuplicateProgress& p) { p.bytesRead += bytes; }); });
-        shared.change([&](DuplicateProgress& p) { ++p.done; });
+        if (items.size() == 1) {
+            Full& f = full[std::size_t(items.front())];
+            f.key = digest(sampled[std::size_t(items.front())].entry.path, loan.buffer, cancel, &f.seen, counted);
+        } else {
+            std::vector<QString> paths;
+            for (const qsizetype i : items)
+                paths.push_back(sampled[std::size_t(i)].entry.path);
+            const std::vector<JointDigest::Result> results = JointDigest::run(paths, loan.buffer, chunkBytes, cancel, counted);
+            for (std::size_t k = 0; k < items.size(); ++k)
+                full[std::size_t(items[k])] = {results[k].key, results[k].seen};
+        }
+        shared.change([&](DuplicateProgress& p) { p.done += qsizetype(items.size()); });
     });
     if (isCancelled(cancel))
         return {};

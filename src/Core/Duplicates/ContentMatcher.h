@@ -64,6 +64,9 @@ public:
     // lstat of `path`: its identity when it is a regular file, else nothing.
     static std::optional<FileIdentity> identityOf(const QString& path);
     static QString hex(const unsigned char* digest, int length);
+    // Whether any extent of the open file is shared with another file (FIEMAP_EXTENT_SHARED); no on
+    // a file system without FIEMAP, whose copies own their data.
+    static bool sharesData(int fd);
 };
 
 } // namespace qm

@@ -113,6 +113,32 @@ TEST(ContentMatcher, GroupsOnlyRegularFilesWithTheSameContent)
              QFile::remove(gone.path);
              return QList<FileEntry>{makeFile(d + "/a.bin", bytes), gone, makeFile(d + "/c.bin", bytes)};
          }, 1},
+        // Copies read side by side: two contents that part only after the first chunks, two copies
+        // of each, come out as two groups, each named by its own content's digest.
+        {"two contents parting late, two copies each", [&](const QString& d) {
+             QByteArray a = pattern(big, 11), b = a;
+             b[big / 2] = char(b[big / 2] ^ 0x33);
+             return QList<FileEntry>{makeFile(d + "/a1", a), makeFile(d + "/b1", b), makeFile(d + "/a2", a),
+                                     makeFile(d + "/b2", b)};
+         }, 2},
+        {"two copies and a near twin", [&](const QString& d) {
+             QByteArray a = pattern(big, 12), twin = a;
+             twin[big / 2] = char(twin[big / 2] ^ 0x44);
+             return QList<FileEntry>{makeFile(d + "/twin", twin), makeFile(d + "/a1", a), makeFile(d + "/a2", a)};
+         }, 1},
+        // Too small for a tail sample, so only the full read sees that the last copy lost its end.
+        {"a copy cut short since it was listed", [&](const QString& d) {
+             const QByteArray bytes = pattern(100000, 13);
+             FileEntry cut = makeFile(d + "/cut.bin", bytes.left(90000));
+             cut.bytes = bytes.size();
+             return QList<FileEntry>{makeFile(d + "/a.bin", bytes), makeFile(d + "/b.bin", bytes), cut};
+         }, 1},
+        {"more copies than are read side by side", [&](const QString& d) {
+             QList<FileEntry> copies;
+             for (int i = 0; i < 17; ++i)
+                 copies.append(makeFile(d + QStringLiteral("/c%1").arg(i), pattern(150000, 14)));
+             return copies;
+         }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +148,8 @@ TEST(ContentMatcher, GroupsOnlyRegularFilesWithTheSameContent)
         ASSERT_EQ(groups.size(), c.groups);
         for (const DuplicateGroup& g : groups) {
             ASSERT_GE(g.entries.size(), 2);
-            EXPECT_EQ(g.id, sha256sum(g.entries.first().path));
+            for (const FileEntry& e : g.entries)
+                EXPECT_EQ(g.id, sha256sum(e.path)) << qPrintable(e.path);
             EXPECT_EQ(g.bytes, files.first().bytes);
             EXPECT_EQ(g.seen.size(), g.entries.size());
             for (qsizetype i = 1; i < g.entries.size(); ++i)
