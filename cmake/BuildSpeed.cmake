@@ -66,9 +66,14 @@ foreach(lang C CXX)
 endforeach()
 
 # The tests' own code (the suites, their entry and fixtures; not the code under test, which keeps the
-# build type's optimisation) is optimised lightly: a test batch compiles in 31 CPU-seconds at -O1
-# against 35 at -O2, and -O1 keeps the warnings that need optimisation (uninitialised values).
-set(QM_TEST_CODE_OPTIONS "-O1" CACHE STRING "Compile options for the tests' own code")
+# build type's optimisation) is optimised for debugging (-Og), which keeps the warnings that need
+# optimisation (uninitialised values). A joined test batch of 32 files (tests_core's fourth, no
+# debug information, cache off, the two compiles side by side pinned to a core each, load 24-26,
+# user + system) took 57.4 CPU-seconds at -Og against 102.9 at -O1 (and 67.0 at -O0 against 76.5 at
+# -O1 in a quieter pair): GCC's -O1 inlines and optimises GoogleTest's expanded assertions, most
+# of a test's code. A library batch gains nothing from -Og (index: 32.1 against 28.9 at -O1), so the
+# code under test keeps -O1 in the suite's build. Earlier: 31 CPU-seconds at -O1 against 35 at -O2.
+set(QM_TEST_CODE_OPTIONS "-Og" CACHE STRING "Compile options for the tests' own code")
 
 # qm_test_code(<target>): the target is test code.
 function(qm_test_code TARGET)
