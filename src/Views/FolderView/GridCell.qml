@@ -29,6 +29,8 @@ Item {
 
     // The path the cell shows now: a reused cell shows another item's.
     readonly property string shownPath: model.path
+    // The hidden tempo chip's label and the like are not laid out again at every step of the scroll.
+    Component.onCompleted: ScrolledTexts.settle(cell)
 
     Item {
         id: card

@@ -265,6 +265,8 @@ Item {
         property ActionRowModel actions
         FolderHeader { objectName: "folderHeader"; width: paneHeader.width; model: paneHeaderModel; actions: paneHeader.actions; publisher: coverPublisher }
         KindFilterRow { width: paneHeader.width; model: paneHeader.actions }
+        // Its hidden texts (the chips, the note) are not laid out again at every step of the scroll.
+        Component.onCompleted: ScrolledTexts.settle(paneHeader)
     }
 
     Component {

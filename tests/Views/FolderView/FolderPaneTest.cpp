@@ -33,6 +33,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qm;
 using namespace std::chrono_literals;
 
@@ -521,6 +523,15 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
     EXPECT_GT(steps, 20);
     // A screen holds about three rows: cells for a few screens, never one per item.
     EXPECT_LT(made, 12 * columns) << "rows " << rowsOfItems << ", steps " << steps;
+    // Nothing scrolled follows the view's every step: a hidden chip's label or the header's absent
+    // note that did was laid out again at each step, and the whole content walked to reach it.
+    const std::function<int(QQuickItem*)> watching = [&watching](QQuickItem* item) {
+        int n = item->flags().testFlag(QQuickItem::ItemObservesViewport) ? 1 : 0;
+        for (QQuickItem* child : item->childItems())
+            n += watching(child);
+        return n;
+    };
+    EXPECT_EQ(watching(content), 0);
 
     ASSERT_TRUE(qmtest::waitUntil([&] { return row(2999) != nullptr; }));
     const QString lastPath = model()->rows()->data(model()->rows()->index(2999, 0),
