@@ -1315,6 +1315,10 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
     ASSERT_NE(pathText, nullptr);
     const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
+    // No popup (a tooltip) shown over the window: its item sits in the window's overlay.
+    const auto noPopupShown = [&] {
+        return !qmtest::findShownWhere(window->contentItem(), [](QQuickItem* item) { return item->inherits("QQuickPopupItem"); });
+    };
     const auto blockOf = [&](const QString& path) -> QQuickItem* {
         for (QQuickItem* child : plot->childItems())
             if (child->isVisible() && child->property("path").toString() == path)
@@ -1350,6 +1354,12 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(qmtest::waitUntil(aligned, 30s));
+    // The pointer still rests on a block of the new level, whose tooltip lies over Back once the
+    // event loop has run for its delay (on a busy machine, between two steps), so a click there may
+    // meet the tooltip, or the tooltip still fading out, instead of Back. The pointer leaves the
+    // blocks for the card's title, and Back is clicked once no tooltip is up.
+    QTest::mouseMove(window, plot->mapToScene(QPointF(0, -40)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil(noPopupShown, 20s));
     click(back);
     ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 20s))
         << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()

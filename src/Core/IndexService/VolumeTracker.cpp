@@ -104,12 +104,14 @@ void VolumeTracker::readCapacities(ReadingKind kind)
     }
     const IndexEnvironment::Readings known = m_readings;
     const auto read = env().readVolumes;
+    // A clear of the history while the read is out forgets this reading too: it was taken before.
+    const qint64 clears = historyClears();
     Mailbox::runThenPost<IndexEnvironment::Readings>(
         m_index.m_pool, m_index.m_mailbox,
         [read, boot, known] { return read(boot, known); },
-        [this, kind](IndexEnvironment::Readings result) {
+        [this, kind, clears](IndexEnvironment::Readings result) {
             m_readInFlight = false;
-            afterReading(kind, result, true);
+            afterReading(kind, result, true, clears);
             if (m_readQueued)
                 readCapacities(*std::exchange(m_readQueued, std::nullopt));
         });
@@ -121,17 +123,18 @@ void VolumeTracker::readCapacities(ReadingKind kind)
         Mailbox::runThenPost<IndexEnvironment::Readings>(
             m_index.m_pool, m_index.m_mailbox,
             [read, target, known] { return read({target}, known); },
-            [this, kind, id = target.id](IndexEnvironment::Readings result) {
+            [this, kind, clears, id = target.id](IndexEnvironment::Readings result) {
                 m_externalReadsInFlight.remove(id);
-                afterReading(kind, result, false);
+                afterReading(kind, result, false, clears);
             });
     }
 }
 
-void VolumeTracker::afterReading(ReadingKind kind, const IndexEnvironment::Readings& result, bool boot)
+void VolumeTracker::afterReading(ReadingKind kind, const IndexEnvironment::Readings& result, bool boot,
+                                 qint64 clearsAtRead)
 {
     take(result);
-    recordHistory(kind);
+    recordHistory(kind, clearsAtRead);
     if (boot && env().lowSpaceCheck)
         env().lowSpaceCheck(m_bootInfo);
     m_index.readingsChanged();
@@ -157,14 +160,23 @@ void VolumeTracker::take(const IndexEnvironment::Readings& readings)
         Q_EMIT m_index.volumesChanged();
 }
 
-void VolumeTracker::recordHistory(ReadingKind kind)
+qint64 VolumeTracker::historyClears() const
+{
+    return env().historyClearCount ? env().historyClearCount() : 0;
+}
+
+// Records the reading taken when the history had been cleared `clearsAtRead` times; a reading that a
+// clear overtook is not recorded (the next read records the day again).
+void VolumeTracker::recordHistory(ReadingKind kind, qint64 clearsAtRead)
 {
     if (!env().recordReading)
+        return;
+    const qint64 cleared = historyClears();
+    if (cleared != clearsAtRead)
         return;
     const StorageSnapshot& snapshot = m_index.working();
     const QDateTime nowDate = m_index.clock().now();
     const qint64 today = DayIndex::index(nowDate);
-    const qint64 cleared = env().historyClearCount ? env().historyClearCount() : 0;
     for (const VolumeIdentity& volume : std::as_const(m_volumes)) {
         if (!isMountedVolume(volume))
             continue;

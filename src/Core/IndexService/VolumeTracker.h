@@ -69,8 +69,9 @@ private:
     void applyMounted(const QList<VolumeReader::Mounted>& mounted);
     void choose(const QList<VolumeIdentity>& volumes, const VolumeIdentity& boot);
     void take(const IndexEnvironment::Readings& readings);
-    void recordHistory(ReadingKind kind);
-    void afterReading(ReadingKind kind, const IndexEnvironment::Readings& result, bool boot);
+    qint64 historyClears() const;
+    void recordHistory(ReadingKind kind, qint64 clearsAtRead);
+    void afterReading(ReadingKind kind, const IndexEnvironment::Readings& result, bool boot, qint64 clearsAtRead);
 
     StorageIndex& m_index;
     QString m_home;

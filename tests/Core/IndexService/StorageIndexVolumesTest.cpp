@@ -79,6 +79,47 @@ TEST(StorageIndexVolumes, OneReadingPerVolumeAndDayUnlessSomethingChanged)
     }
 }
 
+// "Clear history" while a capacity read is out: that reading was taken before the clear and is not
+// recorded after it (the settings pane showed a day recorded straight after a clear on a busy
+// machine); the next reading records the day again.
+TEST(StorageIndexVolumes, AReadingOvertakenByAClearOfTheHistoryIsNotRecorded)
+{
+    FakeWorld world;
+    world.setBootReading(500'000, 200'000);
+    std::mutex gate;
+    std::atomic<bool> gated{false};
+    std::atomic<int> held{0};
+    auto index = scannedIndex(world, makeTree(), [&](StorageIndex::Options& options) {
+        options.timing.timer = 1h;   // no reading of its own meanwhile
+        auto read = options.environment.readVolumes;
+        options.environment.readVolumes = [&, read](const auto& targets, const auto& known) {
+            if (gated) {
+                ++held;
+                std::lock_guard wait(gate);   // waits until the test lets it go
+            }
+            return read(targets, known);
+        };
+    });
+    ASSERT_EQ(world.rows.size(), 1);
+
+    gate.lock();
+    gated = true;
+    index->refreshVolumes(ReadingKind::daily);
+    ASSERT_TRUE(waitUntil([&] { return held == 1; }, 10s));
+    ++world.clearCount;   // the history forgets every day, today's too
+    world.lastDay.clear();
+    gated = false;
+    gate.unlock();
+    ASSERT_TRUE(waitUntil([&] { return !index->isVolumeReadInFlight(); }, 10s));
+    EXPECT_EQ(world.rows.size(), 1) << "a reading from before the clear";
+
+    const int reads = world.reads;
+    index->refreshVolumes(ReadingKind::daily);
+    ASSERT_TRUE(waitUntil([&] { return world.reads > reads && !index->isVolumeReadInFlight(); }, 10s));
+    ASSERT_EQ(world.rows.size(), 2);
+    EXPECT_EQ(world.rows[1].today, DayIndex::index(QDateTime::currentDateTime()));
+}
+
 TEST(StorageIndexVolumes, TheIndexClockStampsScansDaysAndDueness)
 {
     FakeWorld world;
