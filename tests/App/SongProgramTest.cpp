@@ -148,3 +148,48 @@ TEST_F(SongProgram, ASongWithCoverArtPlaysThroughASoundDeviceToItsEnd)
     EXPECT_EQ(engine.clock().currentTime(), 0.0);
     EXPECT_FALSE(notice().has_value());
 }
+
+// Logout or a service manager ends the program with SIGTERM while a song plays: the program ends
+// through its event loop and exits cleanly. The player lives to the end of the process, and it once
+// went on feeding Qt's sound output from its render threads after the application object had gone:
+// most such ends were a segmentation fault, depending on when the next sound buffer fell due, so the
+// real program is started and ended a few times as a person starts it.
+TEST(SongProgramProcess, SigtermWhileASongPlaysEndsTheProgramCleanly)
+{
+    NullSinkServer sound;
+    QString why;
+    if (!sound.start(&why))
+        GTEST_SKIP() << "PulseAudio cannot start here: " << why.toStdString();
+    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    if (pactl.isEmpty())
+        GTEST_SKIP() << "pactl is not installed: nothing tells when the song plays";
+
+    const QString folder = qmtest::makeTempDir(QStringLiteral("music"));
+    const QString song = folder + QStringLiteral("/Red Sun.mp3");
+    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(320, 320, QColor(200, 40, 30)), 1150));   // 30 s
+    // Playing: the program's stream stands on the server's sink.
+    const auto streams = [&] {
+        QProcess list;
+        list.start(pactl, {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        return list.waitForFinished(20000) ? list.readAllStandardOutput().trimmed() : QByteArray();
+    };
+
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setWorkingDirectory(folder);
+        program.start(QStringLiteral(QM_APP_BINARY), {QStringLiteral("--play"), song});
+        ASSERT_TRUE(program.waitForStarted(30000));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !streams().isEmpty() || program.state() == QProcess::NotRunning; }, 60s)
+                    && program.state() == QProcess::Running)
+            << "the song never played";
+        program.terminate();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 60s));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "the program died on its way out";
+        EXPECT_EQ(program.exitCode(), 0);
+        // The next round starts once this one's stream has left the server.
+        ASSERT_TRUE(qmtest::waitUntil([&] { return streams().isEmpty(); }, 60s));
+    }
+}

@@ -37,6 +37,16 @@ QtPlayerBackend::QtPlayerBackend(QObject* parent) : QObject(parent), m_mailbox(s
     m_seekFallback.setSingleShot(true);
     m_seekFallback.setInterval(750);
     connect(&m_seekFallback, &QTimer::timeout, this, [this] { finishSeeks(); });
+    // The player lives to the end of the process, but Qt's sound output does not outlive the
+    // application object: a song still playing then would be fed into a torn-down output by the
+    // player's render threads. Playback ends with the event loop.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            m_ticker.stop();
+            m_seekFallback.stop();
+            if (m_player)
+                m_player->stop();
+        });
 }
 
 QMediaPlayer* QtPlayerBackend::player()
