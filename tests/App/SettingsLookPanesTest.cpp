@@ -100,8 +100,9 @@ TEST_F(LookPanes, AccentDensityAndColumnsRedrawTheOpenList)
 }
 
 // The Appearance pane's theme swatch plays the first run's silk behind its miniature window: graded
-// on the processor in this window drawn in software, at most 480 pixels wide, without the veil, it
-// lights the swatch's ground with the accent's colours; it stops once another pane is chosen.
+// on the processor in this window drawn in software, at the pixels it covers (drawing a frame is then
+// a copy, not a scaling), without the veil, it lights the swatch's ground with the accent's colours;
+// it stops once another pane is chosen.
 TEST_F(LookPanes, ThemeSwatchPlaysTheGradedSilk)
 {
     ASSERT_NO_FATAL_FAILURE(start(true));
@@ -116,8 +117,11 @@ TEST_F(LookPanes, ThemeSwatchPlaysTheGradedSilk)
     EXPECT_FALSE(frames->property("veil").toBool());
     EXPECT_DOUBLE_EQ(frames->property("videoOpacity").toDouble(), 0.3);
     const QSize graded = frames->property("frameSize").toSize();
+    const QSize covered = (QSizeF(frames->width(), frames->height()) * settings->effectiveDevicePixelRatio()).toSize();
     EXPECT_GT(graded.width(), 0);
-    EXPECT_LE(graded.width(), 480);
+    EXPECT_GE(graded.width(), covered.width());
+    EXPECT_GE(graded.height(), covered.height());
+    EXPECT_LE(graded.width(), covered.width() + graded.width() / 2) << "graded far beyond what it covers";
 
     // The swatch's ground below its rows, right of its sidebar: lit by the silk (not black), and a
     // pattern (many colours), in the accent's hue family rather than grey.
