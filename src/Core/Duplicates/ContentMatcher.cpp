@@ -537,9 +537,9 @@ QList<DuplicateGroup> ContentMatcher::resolve(const QList<FileEntry>& candidates
         else
             for (const qsizetype i : set)
                 work.push_back({i});
-        for (std::size_t w = firsts.size(); w < work.size(); ++w)
-            firsts.push_back(work[w].front());
     }
+    for (const std::vector<qsizetype>& items : work)
+        firsts.push_back(items.front());
     const auto counted = [&](qint64 bytes) { shared.change([&](DuplicateProgress& p) { p.bytesRead += bytes; }); };
     ReadLanes::run(devicesOf(firsts), ReadLanes::maxThreads, [&](qsizetype n) {
         const std::vector<qsizetype>& items = work[std::size_t(n)];

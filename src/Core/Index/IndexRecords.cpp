@@ -200,7 +200,7 @@ public:
             return m_clockSpan.offset;
         const auto& transitions = clock.transitions();
         const double offset = clock.offset(t);
-        if (!transitions.empty() && t == t) {
+        if (!transitions.empty() && !std::isnan(t)) {
             // The transition that holds at `t`: the last at or before it, or the first.
             const auto next = std::upper_bound(transitions.begin(), transitions.end(), t,
                                                [](double at, const LocalClock::Transition& x) { return at < x.at; });
