@@ -1315,10 +1315,6 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
     QQuickItem* pathText = findShown(screen, QStringLiteral("treemapPath"));
     ASSERT_NE(pathText, nullptr);
     const auto level = [&] { return pathText->property("text").toString().section(QStringLiteral(" \u00B7 "), 0, 0); };
-    // No popup (a tooltip) shown over the window: its item sits in the window's overlay.
-    const auto noPopupShown = [&] {
-        return !qmtest::findShownWhere(window->contentItem(), [](QQuickItem* item) { return item->inherits("QQuickPopupItem"); });
-    };
     const auto blockOf = [&](const QString& path) -> QQuickItem* {
         for (QQuickItem* child : plot->childItems())
             if (child->isVisible() && child->property("path").toString() == path)
@@ -1351,15 +1347,10 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
         visited.append(level());
     }
     EXPECT_TRUE(level().endsWith("/Walk/alpha"));
-    QQuickItem* back = findShown(screen, QStringLiteral("treemapBack"));
-    ASSERT_NE(back, nullptr);
-    ASSERT_TRUE(qmtest::waitUntil(aligned, 30s));
-    // The pointer still rests on a block of the new level, whose tooltip lies over Back once the
-    // event loop has run for its delay (on a busy machine, between two steps), so a click there may
-    // meet the tooltip, or the tooltip still fading out, instead of Back. The pointer leaves the
-    // blocks for the card's title, and Back is clicked once no tooltip is up.
-    QTest::mouseMove(window, plot->mapToScene(QPointF(0, -40)).toPoint());
-    ASSERT_TRUE(qmtest::waitUntil(noPopupShown, 20s));
+    // Back is found where it stands, in the same step as the card's place is checked, and clicked at
+    // once. (A block's tooltip lying over Back does not take the click: Back gets it.)
+    QQuickItem* back = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return aligned() && (back = findShown(screen, QStringLiteral("treemapBack"))); }, 30s));
     click(back);
     ASSERT_TRUE(qmtest::waitUntil([&] { return level().endsWith("/Walk"); }, 20s))
         << level().toStdString() << " back at " << back->mapToScene(QPointF(0, 0)).y() << " size " << back->width()
@@ -1372,6 +1363,52 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
         return level() == start;
     }, 30s)) << level().toStdString();
     EXPECT_EQ(findShown(screen, QStringLiteral("treemapBack")), nullptr);
+    Browser::shared().goBack();
+    ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
+}
+
+// Another card switched off in Settings while the treemap is two levels down: the cards that stay
+// are kept, so the treemap still shows the level it was at (it came back to its top level when every
+// card was made anew).
+TEST_F(Window, ACardSwitchedOffLeavesTheTreemapAtItsLevel)
+{
+    const QString home = QDir::homePath();
+    const QByteArray megabytes(3 * 1000 * 1000, 'm');
+    for (const char* file : {"/Walk/alpha/src/a.bin", "/Walk/alpha/docs/b.bin", "/Walk/beta/c.bin", "/Other/d.bin"})
+        ASSERT_TRUE(qmtest::writeFile(home + file, megabytes));
+    launch();
+    bool scanned = false;
+    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const auto& snapshot = StorageIndex::shared().derived().dashboard;
+        return scanned && !StorageIndex::shared().isScanning() && snapshot
+               && snapshot->treemap.links.contains(home + "/Walk/alpha");
+    }, 60s));
+    Browser::shared().showDashboard();
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    // The card's own model takes the walk (the clicks on its blocks are the other test's).
+    const auto card = [&]() -> QObject* {
+        for (QQuickItem* item = findShown(screen, QStringLiteral("treemapPlot")); item; item = item->parentItem())
+            if (QObject* model = item->property("model").value<QObject*>(); model && model->inherits("qm::TreemapCardModel"))
+                return model;
+        return nullptr;
+    };
+    const auto level = [&] { return card()->property("path").toString().section(QStringLiteral(" \u00B7 "), 0, 0).toStdString(); };
+    ASSERT_TRUE(qmtest::waitUntil([&] { return card() != nullptr; }, 30s));
+    ASSERT_EQ(level(), "~");
+    for (const char* folder : {"/Walk", "/Walk/alpha"}) {
+        QMetaObject::invokeMethod(card(), "open", Q_ARG(QString, home + folder));
+        ASSERT_EQ(level(), std::string("~") + folder);
+    }
+    AppSettings::shared().setCard(DashboardCard::hourly, false);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return !findShown(screen, QStringLiteral("tile:hourly")) && findShown(screen, QStringLiteral("tile:treemap"));
+    }, 30s));
+    EXPECT_EQ(level(), "~/Walk/alpha");
+    AppSettings::shared().setCard(DashboardCard::hourly, true);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:hourly")) != nullptr; }, 30s));
+    EXPECT_EQ(level(), "~/Walk/alpha") << "a card switched on leaves it there too";
     Browser::shared().goBack();
     ASSERT_TRUE(qmtest::waitUntil([] { return !Browser::shared().showStorage(); }, 20s));
 }

@@ -46,15 +46,33 @@ QHash<int, QByteArray> DashboardGridModel::roleNames() const
             {HRole, "tileHeight"}, {SpanRole, "span"}, {RowRole, "row"}};
 }
 
+// A card switched on or off (in Settings, or absent for want of data) adds or drops its own row
+// only: the rows of the cards that stay keep their delegates, so their cards live on with what
+// they show (the treemap's level, a list's scroll) and slide to their new slots. The designed
+// order is fixed, so the staying rows keep their order and the new ones go in between.
 void DashboardGridModel::setVisible(const QStringList& keys)
 {
     const QStringList rows = GridDesign::designedOrder(keys);
     if (rows == m_visible)
         return;
-    beginResetModel();
-    m_visible = rows;
-    m_placed = GridLayout::pack(tiles(), m_width);
-    endResetModel();
+    // The frames of the new set first: a row inserted below is read at once, in its slot.
+    m_placed = GridLayout::pack(tilesOf(rows), m_width);
+    for (qsizetype i = m_visible.size() - 1; i >= 0; --i) {
+        if (!rows.contains(m_visible[i])) {
+            beginRemoveRows({}, int(i), int(i));
+            m_visible.removeAt(i);
+            endRemoveRows();
+        }
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i >= m_visible.size() || m_visible[i] != rows[i]) {
+            beginInsertRows({}, int(i), int(i));
+            m_visible.insert(i, rows[i]);
+            endInsertRows();
+        }
+    }
+    if (!m_visible.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_visible.size()) - 1));
     Q_EMIT visibleChanged();
     Q_EMIT framesChanged();
 }
@@ -78,7 +96,12 @@ QStringList DashboardGridModel::order() const
 
 QList<GridTile> DashboardGridModel::tiles() const
 {
-    return GridDesign::tiles(m_settings->dashboardLayout(), QSet<QString>(m_visible.begin(), m_visible.end()));
+    return tilesOf(m_visible);
+}
+
+QList<GridTile> DashboardGridModel::tilesOf(const QStringList& keys) const
+{
+    return GridDesign::tiles(m_settings->dashboardLayout(), QSet<QString>(keys.begin(), keys.end()));
 }
 
 std::optional<GridPlacement> DashboardGridModel::placement(const QString& key) const

@@ -4,7 +4,7 @@
 // for a given set (so delegates and their cards live on while tiles move), each with its packed
 // frame. The layout is never held here: it is read from "QVR.settings.dashLayout" on every change of
 // the setting, the width or the shown set, and `write` stores an edited order back (keeping the texts
-// of absent cards). Main thread; before the width is known every frame is empty.
+// of absent cards). A card switched on or off inserts or removes its own row only. Main thread; before the width is known every frame is empty.
 
 #include "Core/DashboardGrid/GridLayout.h"
 
@@ -55,6 +55,7 @@ Q_SIGNALS:
 
 private:
     void relayout();
+    QList<GridTile> tilesOf(const QStringList& keys) const;
     AppSettings* m_settings;
     std::function<QSet<QString>()> m_absent;
     QStringList m_visible;   // the rows, in designed order
