@@ -78,7 +78,23 @@ set(QM_TEST_CODE_OPTIONS "-Og" CACHE STRING "Compile options for the tests' own 
 # qm_test_code(<target>): the target is test code.
 function(qm_test_code TARGET)
   target_compile_options(${TARGET} PRIVATE ${QM_TEST_CODE_OPTIONS})
+  set_target_properties(${TARGET} PROPERTIES QM_TEST_CODE ON)
 endfunction()
+
+# GCC's collector: GCC frees its own memory by collecting whenever its heap has grown by a share
+# (ggc-min-expand) over a floor (ggc-min-heapsize) that it sets from the machine's memory, small on a
+# small machine. With a floor of 256 MB and a share of 100 % a unity batch of the program's code is
+# collected a few times instead of dozens: the same object, in 3-16 % less CPU time (pairs of the
+# same batch compiled side by side, cache off, load 23-28, user + system: settings 12.4 against 14.7
+# CPU-seconds, a views batch 35.7 / 39.7, index 34.2 / 35.2), for a few per cent more memory. The
+# test batches, whose front end keeps most of what it allocates, gained nothing (62.3 against 59.0,
+# 1.35 GB against 1.23 at their peak) and keep GCC's own setting; so does any compiler but GCC.
+# -DQM_GCC_COLLECT_LESS=OFF leaves GCC's setting everywhere.
+option(QM_GCC_COLLECT_LESS "Let GCC collect its memory less often in the program's code" ON)
+if(QM_GCC_COLLECT_LESS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(
+      "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<NOT:$<BOOL:$<TARGET_PROPERTY:QM_TEST_CODE>>>>:--param=ggc-min-expand=100;--param=ggc-min-heapsize=262144>")
+endif()
 
 # Sanitizers: -DQM_SANITIZE=address,undefined builds everything instrumented (scripts/sanitize.sh
 # runs the suite so, in its own build folder).
