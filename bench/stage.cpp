@@ -6,7 +6,8 @@
 // motion on): the scene arrives and leaves while the stage moves, drawing at most 30 times a second
 // beside the stage's own frames; its first arrival decodes the dashboard's pictures, and is shown
 // apart. Then the stage at rest for 3 s: the engine's ticks, the frames drawn (the silk's only) and the
-// process's CPU.
+// process's CPU. With --shots DIR, the window is also grabbed on the accent page (PNG): arriving (the
+// first frame past 1.7 pages), at rest, and leaving (the first frame back past 1.5).
 // Two figures per frame: the interval between frames shown within a transition (bounded below by the
 // 60 Hz animation clock) and the frame's scene work (sync, which paints the changed items, and
 // render), each as median and 95th percentile; with motion off, the work of the frames each change
@@ -15,7 +16,12 @@
 // decoded or anything else that holds the main thread shows there). At rest, the silk as the program
 // shows it under this renderer and at the clip's own rate. Prints the load average beside them.
 //
-//   bench_stage [transitions] [--bare]
+// With --hide NAME (repeatable) the items of that object name are hidden throughout (what a part of
+// the stage costs: `onboardingThread`, `silkFrames`, `dashboardSceneItem`, `glassShadow` ...). Each
+// pass also prints the process's CPU a transition (all threads), which a loaded machine's scheduling
+// moves less than the frames' wall-clock work.
+//
+//   bench_stage [transitions] [--bare] [--shots DIR] [--hide NAME]...
 #include "StageEngine.h"
 #include "support/BenchSupport.h"
 
@@ -196,9 +202,15 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     int transitions = 10;
     bool bare = false;
+    QString shots;
+    QStringList hidden;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bare") == 0)
             bare = true;
+        else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc)
+            shots = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--hide") == 0 && i + 1 < argc)
+            hidden.append(QString::fromLocal8Bit(argv[++i]));
         else
             transitions = std::max(1, std::atoi(argv[i]));
     }
@@ -216,6 +228,13 @@ int main(int argc, char** argv)
         return 1;
     }
     window->show();
+    // Hidden again before every transition: some items are made only as their page comes near.
+    const auto hide = [&] {
+        for (const QString& name : std::as_const(hidden))
+            for (QQuickItem* item : window->findChildren<QQuickItem*>(name))
+                item->setVisible(false);
+    };
+    hide();
     auto* stage = window->findChild<QQuickItem*>(QStringLiteral("stage"));
     auto* stageEngine = stage->property("engine").value<StageEngine*>();
 
@@ -260,7 +279,10 @@ int main(int argc, char** argv)
         std::vector<double> perTransition;   // the work of all of a transition's frames
         stageIdle(100);
         stalls.reset();
+        double cpu = 0;
         for (int i = 0; i < transitions; ++i) {
+            hide();
+            const double cpuBefore = qmbench::cpuSeconds();
             f.lastSwap = -1;
             const size_t mark = f.work.size();
             const int before = f.swapped;
@@ -269,6 +291,7 @@ int main(int argc, char** argv)
             // Motion off: the frame the change asks for; on: every frame until the engine rests.
             stageSpin([&] { return !stageEngine->awake() && f.swapped > before; }, 20000);
             stageIdle(100);   // and whatever it left to draw
+            cpu += qmbench::cpuSeconds() - cpuBefore;
             noteScene();
             perTransition.push_back(std::accumulate(f.work.begin() + long(mark), f.work.end(), 0.0));
             if (i == 0 && pass.to == 2) {
@@ -297,8 +320,31 @@ int main(int argc, char** argv)
         }
         std::printf("  work a transition  median %.2f ms  p95 %.2f ms\n", qmbench::median(perTransition),
                     stagePercentile(perTransition, 0.95));
+        std::printf("  CPU a transition (all threads)  %.1f ms\n", cpu * 1000 / transitions);
         stalls.print("during the transitions");
         std::printf("  load %s\n", qPrintable(qmbench::loadAverage()));
+    }
+
+    if (!shots.isEmpty()) {
+        // Grabbed between frames, at the first look past each place (a frame's step either way).
+        const auto grab = [&](const char* name) {
+            const QString path = shots + QLatin1Char('/') + QLatin1String(name);
+            std::printf("%s at %.3f pages: %s\n", qPrintable(path), stageEngine->pos(),
+                        window->grabWindow().save(path) ? "saved" : "not saved");
+        };
+        stage->setProperty("motion", true);
+        stage->setProperty("step", 1);
+        stageSpin([&] { return !stageEngine->awake(); }, 20000);
+        stageIdle(300);
+        stage->setProperty("step", 2);
+        stageSpin([&] { return stageEngine->pos() >= 1.7; }, 20000);
+        grab("accent-arriving.png");
+        stageSpin([&] { return !stageEngine->awake(); }, 20000);
+        stageIdle(500);
+        grab("accent-rest.png");
+        stage->setProperty("step", 1);
+        stageSpin([&] { return stageEngine->pos() <= 1.5; }, 20000);
+        grab("accent-leaving.png");
     }
 
     stage->setProperty("step", 0);

@@ -7,7 +7,10 @@
 #include <QSGImageNode>
 #include <QSGRectangleNode>
 #include <QSGRendererInterface>
+#include <QSemaphore>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -304,6 +307,28 @@ QImage PaintedImageItem::render(double scale)
     return renderAt(layoutFor(scale, false));
 }
 
+void PaintedImageItem::paintWaiting(const std::function<void()>& paint)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        paint();
+        return;
+    }
+    QSemaphore done;
+    pool->reserveThread();
+    pool->startOnReservedThread([&] {
+        paint();
+        done.release();
+    });
+    done.acquire();
+}
+
+bool PaintedImageItem::paintedOnPool() const
+{
+    const QQuickWindow* shownIn = window();
+    return paintsOnPool() && shownIn && shownIn->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
 QImage PaintedImageItem::renderAt(const Layout& layout)
 {
     const QSize pixels = layout.pixels;
@@ -313,21 +338,27 @@ QImage PaintedImageItem::renderAt(const Layout& layout)
     if (picture.isNull())
         return {};
     picture.fill(m_opaque ? QColor(m_fillColor.rgb()) : QColor(Qt::transparent));
-    QPainter painter(&picture);
-    if (!m_opaque && m_fillColor.alpha() > 0) {
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(QRect(QPoint(clear, clear), pixels), m_fillColor);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    if (antialiasing())
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    painter.translate(clear, clear);
-    painter.setClipRect(QRect(QPoint(0, 0), pixels));
-    painter.scale(layout.perPoint.width(), layout.perPoint.height());
+    const bool smooth = antialiasing();
     m_paintSize = layout.stretched() ? layout.paintSize : QSizeF();
-    paint(&painter);
+    const auto draw = [&] {
+        QPainter painter(&picture);
+        if (!m_opaque && m_fillColor.alpha() > 0) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(QRect(QPoint(clear, clear), pixels), m_fillColor);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (smooth)
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(clear, clear);
+        painter.setClipRect(QRect(QPoint(0, 0), pixels));
+        painter.scale(layout.perPoint.width(), layout.perPoint.height());
+        paint(&painter);
+    };
+    if (paintedOnPool())
+        paintWaiting(draw);
+    else
+        draw();
     m_paintSize = QSizeF();
-    painter.end();
     return picture;
 }
 

@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QSGTexture>
 
+#include <functional>
+
 namespace qm {
 
 // A drawn item: paints itself with QPainter into an image and shows that image through one texture
@@ -92,6 +94,20 @@ protected:
         return {};
     }
 
+    // Whether `paint` may run on a thread of the global pool while the thread that syncs the scene
+    // graph waits, under the software renderer (see paintWaiting). For items whose painting reads
+    // only their own state and draws shapes, pictures and text with QPainter. False (the default):
+    // painted where the sync runs.
+    virtual bool paintsOnPool() const { return false; }
+    // Runs `paint` (a QPainter drawing into an image) on a reserved thread of the global pool and waits
+    // for it. QPainter's raster engine cuts each large fill into slices for the global pool's threads
+    // and waits for them, unless it already runs on one of them: from the GUI thread, with the pool
+    // busy (the silk's decoding, the staged dashboard's frames), every fill waited behind that work,
+    // and even on an idle pool the hand-overs cost several times the drawing. A reserved thread
+    // starts at once, whatever the pool is doing, and fills serially.
+    static void paintWaiting(const std::function<void()>& paint);
+    // Whether this item's picture is painted on the pool (paintsOnPool, shown by the software renderer).
+    bool paintedOnPool() const;
     // The look this item shares with others of its kind; empty: its picture is its own.
     virtual QString sharedLook() const { return {}; }
     // The share of the window's pixel ratio the picture is painted at (1: every pixel; 0.5: half

@@ -42,6 +42,7 @@ Q_SIGNALS:
     void plateChanged();
 
 protected:
+    bool paintsOnPool() const override { return true; }
     QString sharedLook() const override;
     double resolution() const override;
 

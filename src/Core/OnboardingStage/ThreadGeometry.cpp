@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace qm {
 
@@ -26,6 +27,15 @@ constexpr int kSamples = 48;
 QPointF lerp(QPointF a, QPointF b, double t)
 {
     return a + (b - a) * t;
+}
+
+// The curve split at parameter t (de Casteljau): the part before and the part after.
+std::pair<ThreadCubic, ThreadCubic> splitCubic(const ThreadCubic& c, double t)
+{
+    const QPointF ab = lerp(c.start, c.control1, t), bc = lerp(c.control1, c.control2, t), cd = lerp(c.control2, c.end, t);
+    const QPointF abc = lerp(ab, bc, t), bcd = lerp(bc, cd, t);
+    const QPointF at = lerp(abc, bcd, t);
+    return {{c.start, ab, abc, at}, {at, bcd, cd, c.end}};
 }
 
 } // namespace
@@ -96,10 +106,8 @@ ThreadCubic ThreadCubic::trimmed(double fraction) const
             break;
         }
     }
-    // The first part of the curve split at t (de Casteljau).
-    const QPointF ab = lerp(start, control1, t), bc = lerp(control1, control2, t), cd = lerp(control2, end, t);
-    const QPointF abc = lerp(ab, bc, t), bcd = lerp(bc, cd, t);
-    return {start, ab, abc, lerp(abc, bcd, t)};
+    // The first part of the curve split at t.
+    return splitCubic(*this, t).first;
 }
 
 ThreadCubic ThreadCubic::sCurve(QPointF a, QPointF b)
@@ -192,6 +200,57 @@ ThreadHead head(double velocity)
     if (std::isnan(s))
         s = 0;
     return {70 + 60 * s, 110 + 170 * s, 26 + 40 * s, 0.4 + 0.3 * s, 0.5 + 0.4 * s};
+}
+
+QList<QRectF> reach(const ThreadPlan& plan, const ThreadHead& head)
+{
+    constexpr double edge = 2;   // the antialiased edge, and a margin for the curves' flattening
+    constexpr int pieces = 16;   // boxes per curve
+    const auto widest = [](const QList<ThreadStroke>& strokes) {
+        double w = 0;
+        for (const ThreadStroke& s : strokes)
+            w = std::max(w, s.width);
+        return w;
+    };
+    const QPointF up(0, -plan.shift);
+    QList<QRectF> out;
+    const auto box = [&](std::initializer_list<QPointF> points, double grow) {
+        double left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+        for (const QPointF& p : points) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        out.append(QRectF(QPointF(left, top), QPointF(right, bottom)).translated(up).adjusted(-grow, -grow, grow, grow));
+    };
+    // A cubic lies inside the hull of its control points, and each piece of it (split by de
+    // Casteljau) inside the box of its own.
+    const auto curve = [&](const ThreadCubic& c, double width) {
+        ThreadCubic rest = c;
+        for (int i = 0; i < pieces; ++i) {
+            const auto [piece, after] = splitCubic(rest, 1.0 / (pieces - i));
+            box({piece.start, piece.control1, piece.control2, piece.end}, width / 2 + edge);
+            rest = after;
+        }
+    };
+    const double base = 1.5;
+    const double stretchWidth = widest(stretchStrokes()), traceWidth = widest(traceStrokes());
+    for (const ThreadPlan::Stretch& s : plan.stretches) {
+        curve(s.curve, base);
+        if (s.lit > 0)
+            curve(s.lit >= 1 ? s.curve : s.curve.trimmed(s.lit), stretchWidth);
+    }
+    for (const ThreadPlan::Trace& t : plan.traces)
+        box({t.from, t.to}, (t.lit > 0 ? traceWidth : base) / 2 + edge);
+    for (const ThreadPlan::Mark& m : plan.marks)
+        box({m.at}, 3.2 + 7 + edge);
+    if (plan.head) {
+        const double across = std::max({head.halo, head.flare, head.core, 4.5}) + edge;
+        const double down = std::max({head.halo, 4.0, head.core, 4.5}) + edge;
+        out.append(QRectF(*plan.head + up - QPointF(across, down), QSizeF(2 * across, 2 * down)));
+    }
+    return out;
 }
 
 const QList<ThreadStroke>& stretchStrokes()

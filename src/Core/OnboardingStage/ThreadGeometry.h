@@ -99,6 +99,11 @@ ThreadPlan pieces(const OnboardingAnchors& anchors, double width);
 // The plan for the stage at `pos` (pages) of `size`.
 ThreadPlan plan(const OnboardingAnchors& anchors, double pos, QSizeF size);
 ThreadHead head(double velocity);
+// Where the plan's drawing falls, in the stage's own coordinates (the shift applied): boxes that
+// together hold every pixel it paints, each piece's outline grown by half its widest stroke and two
+// points for the antialiased edge, a curve boxed piecewise (so a sweeping curve does not claim the
+// whole box it spans), the marks with their outer glow, the head with its halo and flare (`head`).
+QList<QRectF> reach(const ThreadPlan& plan, const ThreadHead& head);
 
 // Stroke tables, outermost first; ramp indices into the stage ramp.
 const QList<ThreadStroke>& stretchStrokes();

@@ -38,6 +38,9 @@ public:
 Q_SIGNALS:
     void wordChanged();
 
+protected:
+    bool paintsOnPool() const override { return true; }
+
 private:
     template <typename T> void assign(T& field, const T& value);
     void measure();

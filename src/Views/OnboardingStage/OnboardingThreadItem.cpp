@@ -6,7 +6,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGRendererInterface>
+
+#include <climits>
+#include <cmath>
+#include <vector>
 
 namespace qm {
 
@@ -45,6 +51,38 @@ void threadDisc(QPainter* painter, QPointF at, double radius, const QList<QColor
     painter->fillPath(p, g);
 }
 
+// The bands of the item's picture (`pixels` at `scale` pixels per point) that hold `areas` (item
+// points): the picture cut into rows of 32 pixels, each row kept from the leftmost to the rightmost
+// area it meets, and neighbouring rows of the same span joined.
+QList<QRect> threadBands(const QList<QRectF>& areas, QSize pixels, double scale)
+{
+    constexpr int band = 32;
+    const int rows = (pixels.height() + band - 1) / band;
+    std::vector<std::pair<int, int>> spans(size_t(std::max(rows, 0)), {INT_MAX, INT_MIN});
+    for (const QRectF& area : areas) {
+        const QRect covered = QRectF(area.topLeft() * scale, area.bottomRight() * scale).toAlignedRect()
+                              & QRect(QPoint(0, 0), pixels);
+        if (covered.isEmpty())
+            continue;
+        for (int row = covered.top() / band; row <= covered.bottom() / band; ++row) {
+            spans[size_t(row)].first = std::min(spans[size_t(row)].first, covered.left());
+            spans[size_t(row)].second = std::max(spans[size_t(row)].second, covered.right() + 1);
+        }
+    }
+    QList<QRect> out;
+    for (int row = 0; row < rows; ++row) {
+        const auto [left, right] = spans[size_t(row)];
+        if (left >= right)
+            continue;
+        const int top = row * band, bottom = std::min(pixels.height(), top + band);
+        if (!out.isEmpty() && out.last().bottom() + 1 == top && out.last().left() == left && out.last().right() + 1 == right)
+            out.last().setBottom(bottom - 1);
+        else
+            out.append(QRect(left, top, right - left, bottom - top));
+    }
+    return out;
+}
+
 } // namespace
 
 OnboardingThreadItem::OnboardingThreadItem(QQuickItem* parent)
@@ -73,7 +111,7 @@ void OnboardingThreadItem::setPos(double v) { if (v != m_pos) { m_pos = v; updat
 void OnboardingThreadItem::setVelocity(double v) { if (v != m_velocity) { m_velocity = v; update(); Q_EMIT threadChanged(); } }
 void OnboardingThreadItem::setRamp(const QVariantList& v) { if (v != m_ramp) { m_ramp = v; update(); Q_EMIT threadChanged(); } }
 
-void OnboardingThreadItem::paint(QPainter* painter)
+ThreadPlan OnboardingThreadItem::currentPlan()
 {
     OnboardingAnchors anchors;
     if (m_context) {
@@ -82,11 +120,55 @@ void OnboardingThreadItem::paint(QPainter* painter)
             if (const auto anchor = OnboardingAnchor::fromId(it.key()))
                 anchors.insert(*anchor, it.value());
     }
-    const ThreadPlan plan = ThreadGeometry::plan(anchors, m_pos, size());
+    ThreadPlan plan = ThreadGeometry::plan(anchors, m_pos, size());
     m_drawn = {{QStringLiteral("stretches"), int(plan.stretches.size())},
                {QStringLiteral("traces"), int(plan.traces.size())},
                {QStringLiteral("marks"), int(plan.marks.size())},
                {QStringLiteral("head"), plan.head.has_value()}};
+    return plan;
+}
+
+void OnboardingThreadItem::paint(QPainter* painter)
+{
+    drawPlan(painter, currentPlan());
+}
+
+QImage OnboardingThreadItem::pictureInParts(double scale, QList<Part>& parts)
+{
+    const QQuickWindow* shownIn = window();
+    if (!shownIn || shownIn->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return {};   // the whole picture, blended by the graphics card
+    const ThreadPlan plan = currentPlan();
+    const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+    const QList<QRect> bands = plan.isEmpty() ? QList<QRect>()
+                                              : threadBands(ThreadGeometry::reach(plan, ThreadGeometry::head(m_velocity)), pixels, scale);
+    QRect whole;
+    QVariantList shown;
+    for (const QRect& b : bands) {
+        whole |= b;
+        shown.append(QRectF(QPointF(b.topLeft()) / scale, QSizeF(b.size()) / scale));
+    }
+    m_drawn.insert(QStringLiteral("shown"), shown);
+    if (whole.isEmpty()) {
+        QImage nothing(1, 1, QImage::Format_ARGB32_Premultiplied);   // shown in no part: no node
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
+    QImage picture(whole.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    paintWaiting([&] {
+        QPainter painter(&picture);
+        painter.translate(-whole.topLeft());
+        painter.scale(scale, scale);
+        drawPlan(&painter, plan);
+    });
+    for (const QRect& b : bands)
+        parts.append({QRectF(b.translated(-whole.topLeft())), QRectF(QPointF(b.topLeft()) / scale, QSizeF(b.size()) / scale)});
+    return picture;
+}
+
+void OnboardingThreadItem::drawPlan(QPainter* painter, const ThreadPlan& plan) const
+{
     if (plan.isEmpty())
         return;
     QList<QColor> colours;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/OnboardingStage/ThreadGeometry.h"
 #include "Theme/PaintedImageItem.h"
 
 #include <QPointer>
@@ -15,8 +16,11 @@ class StageContextAttached;
 // lit in the accent's colours above the reading line, with its bright head where the light ends,
 // larger while the stage moves fast (`velocity`). `pos` is the stage's position in pages. Repainted
 // when the position, velocity, marked places or accent change, that is every frame while the stage
-// moves and never at rest. Takes no input; hidden from screen readers. GUI thread; an empty map of
-// places draws nothing.
+// moves and never at rest. Under the software renderer the picture holds only the bands of the
+// stage the thread's drawing reaches (ThreadGeometry::reach), so a frame paints, and the renderer
+// blends, that much and not a stage-sized picture mostly clear; under a graphics API the picture is
+// the stage's. Takes no input; hidden from screen readers. GUI thread; an empty map of places draws
+// nothing.
 class OnboardingThreadItem : public PaintedImageItem {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +28,9 @@ class OnboardingThreadItem : public PaintedImageItem {
     Q_PROPERTY(double pos MEMBER m_pos WRITE setPos NOTIFY threadChanged)
     Q_PROPERTY(double velocity MEMBER m_velocity WRITE setVelocity NOTIFY threadChanged)
     Q_PROPERTY(QVariantList ramp MEMBER m_ramp WRITE setRamp NOTIFY threadChanged)
-    // What the last paint drew: stretches, traces, marks, and whether it drew a head (tests).
+    // What the last paint drew: stretches, traces, marks, whether it drew a head, and the areas of
+    // the stage its picture shows ("shown", a list of rectangles; absent when it is the whole item)
+    // (tests).
     Q_PROPERTY(QVariantMap drawn READ drawn)
 public:
     explicit OnboardingThreadItem(QQuickItem* parent = nullptr);
@@ -40,7 +46,14 @@ public:
 Q_SIGNALS:
     void threadChanged();
 
+protected:
+    QImage pictureInParts(double scale, QList<Part>& parts) override;
+    bool paintsOnPool() const override { return true; }
+
 private:
+    ThreadPlan currentPlan();
+    void drawPlan(QPainter* painter, const ThreadPlan& plan) const;
+
     QPointer<QQuickItem> m_stage;
     QPointer<StageContextAttached> m_context;
     double m_pos = 0;

@@ -40,6 +40,9 @@ public:
 Q_SIGNALS:
     void plateChanged();
 
+protected:
+    bool paintsOnPool() const override { return true; }
+
 private:
     template <typename T> void assign(T& field, const T& value);
     double m_radius = 0;

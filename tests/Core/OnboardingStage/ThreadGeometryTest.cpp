@@ -6,6 +6,8 @@
 
 #include <QLineF>
 
+#include <algorithm>
+
 using namespace qm;
 
 namespace {
@@ -139,4 +141,43 @@ TEST(ThreadGeometry, TrimKeepsTheFirstShareOfTheLength)
     EXPECT_EQ(s.trimmed(0).end, s.start);
     const ThreadCubic line = ThreadCubic::sCurve({10, 0}, {10, 100});
     EXPECT_NEAR(line.trimmed(0.3).end.y(), 30, 0.5);
+}
+
+// The reach holds the lit curves with their widest glow, the cards' traces and mark, and the head
+// with its flare at full speed, in the stage's coordinates; yet a curve sweeping across the stage
+// claims far less than the box it spans.
+TEST(ThreadGeometry, ReachHoldsEveryPieceButNotTheirWholeBox)
+{
+    EXPECT_TRUE(ThreadGeometry::reach(ThreadGeometry::plan({}, 0, kStage), ThreadGeometry::head(0)).isEmpty());
+    const auto inside = [](const QList<QRectF>& reach, QPointF p) {
+        return std::any_of(reach.cbegin(), reach.cend(), [&](const QRectF& r) { return r.contains(p); });
+    };
+    const ThreadPlan plan = ThreadGeometry::plan(threadPlaces({"pill1", "eclipse", "pill2", "picker", "pill3", "accountCards"}), 2.3, kStage);
+    ASSERT_TRUE(plan.head);
+    const QList<QRectF> reach = ThreadGeometry::reach(plan, ThreadGeometry::head(5));
+    const QPointF up(0, -plan.shift);
+    // The faint line is 1.5 wide, the lit part's widest glow 16.2.
+    for (const ThreadPlan::Stretch& s : plan.stretches) {
+        for (const auto& [curve, half] : {std::pair{s.curve, 0.75}, std::pair{s.curve.trimmed(s.lit), s.lit > 0 ? 8.1 : 0.75}}) {
+            for (int i = 0; i <= 20; ++i) {
+                const QPointF p = curve.pointAt(i / 20.0) + up;
+                for (const QPointF off : {QPointF(half, 0), QPointF(-half, 0), QPointF(0, half), QPointF(0, -half)})
+                    EXPECT_TRUE(inside(reach, p + off)) << i;
+            }
+        }
+    }
+    for (const ThreadPlan::Mark& m : plan.marks)
+        EXPECT_TRUE(inside(reach, m.at + up + QPointF(10, 0)));
+    const QPointF head = *plan.head + up;
+    EXPECT_TRUE(inside(reach, head + QPointF(279, 0)));   // the flare, 2 x 280 wide at full speed
+    EXPECT_TRUE(inside(reach, head + QPointF(0, -129)));  // the halo, radius 130
+    EXPECT_FALSE(inside(reach, head + QPointF(0, -140)));
+    // The eclipse to pill 2 sweeps from x 750 down to 495: near its box's lower right corner, where
+    // the curve is not, nothing is claimed.
+    const ThreadCubic sweep = plan.stretches.first().curve;
+    EXPECT_FALSE(inside(ThreadGeometry::reach(ThreadPlan{plan.shift, plan.readingLine, plan.bandTop, plan.bandBottom,
+                                                         {plan.stretches.first()}, {}, {}, std::nullopt},
+                                              ThreadGeometry::head(0)),
+                        QPointF(std::max(sweep.start.x(), sweep.end.x()), std::max(sweep.start.y(), sweep.end.y())) + up
+                            + QPointF(-20, -20)));
 }

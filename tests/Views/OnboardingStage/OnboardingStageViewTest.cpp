@@ -6,6 +6,7 @@
 #include "StageContext.h"
 #include "StageEngine.h"
 #include "StageLook.h"
+#include "Theme/PaintedImageItem.h"
 #include "support/QmlWindow.h"
 #include "support/TestSupport.h"
 
@@ -163,6 +164,58 @@ TEST(OnboardingStageView, ThreadLightsTheCurveBetweenMarkedPlaces)
     EXPECT_GT(unlit.lightness(), 5) << "below it: the faint base line";
     EXPECT_LT(unlit.lightness(), 40);
     EXPECT_LT(shot.pixelColor(100, 520).lightness(), 3) << "away from the thread";
+}
+
+// Under the software renderer the thread's picture holds only the bands its drawing reaches: every
+// pixel the whole-stage picture paints lies in a band shown, and the bands leave most of the stage
+// out, at rest and moving fast (the widest head).
+TEST(OnboardingStageView, ThreadPictureHoldsOnlyWhatItDraws)
+{
+    qmtest::QmlWindow qml;
+    ASSERT_TRUE(qml.open("OnboardingStage { anchors.fill: parent; motion: false\n"
+                         "  OnboardingPage { page: 0\n"
+                         "    Item { x: 350; y: 100; width: 200; height: 200; StageContext.anchor: \"heroWindowBottom\" } }\n"
+                         "  OnboardingPage { page: 1\n"
+                         "    Item { x: 100; y: 50; width: 90; height: 32; StageContext.anchor: \"pill1\" }\n"
+                         "    Item { x: 600; y: 150; width: 240; height: 240; StageContext.anchor: \"eclipse\" } }\n"
+                         "  OnboardingPage { page: 2\n"
+                         "    Item { x: 405; y: 40; width: 90; height: 32; StageContext.anchor: \"pill2\" } } }",
+                         {900, 600}))
+        << qml.error().toStdString();
+    auto* thread = qml.window->findChild<QQuickItem*>("onboardingThread");
+    ASSERT_TRUE(thread);
+    const struct {
+        double pos, velocity;
+    } cases[] = {{0, 0}, {0.45, 3.2}, {0.8, 1}, {1, 0}, {1.6, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pos);
+        thread->setProperty("pos", c.pos);
+        thread->setProperty("velocity", c.velocity);
+        qml.window->grabWindow();   // a sync: the picture shown is made
+        const QVariantMap drawn = thread->property("drawn").toMap();
+        ASSERT_TRUE(drawn.contains("shown")) << "the picture shown is the whole stage";
+        QList<QRectF> shown;
+        double area = 0;
+        for (const QVariant& v : drawn.value("shown").toList()) {
+            shown.append(v.toRectF());
+            area += shown.last().width() * shown.last().height();
+        }
+        EXPECT_GT(drawn.value("stretches").toInt(), 0);
+        EXPECT_LT(area, 0.5 * 900 * 600);
+        // The whole picture, as a graphics API shows it (one clear pixel round it).
+        const QImage whole = static_cast<PaintedImageItem*>(thread)->render(1);
+        int painted = 0, outside = 0;
+        for (int y = 1; y < whole.height() - 1; ++y)
+            for (int x = 1; x < whole.width() - 1; ++x) {
+                if (qAlpha(whole.pixel(x, y)) == 0)
+                    continue;
+                ++painted;
+                const QPointF at(x - 1 + 0.5, y - 1 + 0.5);
+                outside += std::none_of(shown.cbegin(), shown.cend(), [&](const QRectF& r) { return r.contains(at); });
+            }
+        EXPECT_GT(painted, 1000);
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 TEST(OnboardingStageView, EntranceAndContextFollowTheStage)
