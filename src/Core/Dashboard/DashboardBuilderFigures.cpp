@@ -135,17 +135,21 @@ void DashboardBuilder::makeLargeFiles()
     // gives): worked out once, on the sizes alone, for the ranked list and for the places in the
     // records' lists beside it (the same files in the same order), instead of moving whole entries
     // and reading each size out of its packed list again at every comparison.
+    // The entries are made here once each, reading the lists in their order, and moved into the
+    // ranked one (no copy of them stays behind).
+    QList<FileEntry> sizable = m_t.sizableFiles();
     std::vector<std::pair<qint64, std::uint32_t>> ranked;
-    ranked.reserve(std::size_t(m_t.sizable.size()));
-    for (qsizetype i = 0; i < m_t.sizable.size(); ++i)
-        ranked.emplace_back(m_t.sizable[i].bytes, std::uint32_t(i));
+    ranked.reserve(std::size_t(sizable.size()));
+    for (qsizetype i = 0; i < sizable.size(); ++i)
+        ranked.emplace_back(sizable[i].bytes, std::uint32_t(i));
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
     m_sizableRanked.clear();
-    m_sizableRanked.reserve(m_t.sizable.size());
+    m_sizableRanked.reserve(sizable.size());
     for (const auto& [bytes, i] : ranked)
-        m_sizableRanked.append(m_t.sizable[i]);
+        m_sizableRanked.append(std::move(sizable[i]));
+    sizable = {};
     if (!m_sizableRanked.isEmpty()) {
         for (qint64 n : {qint64(100), qint64(1000)}) {
             qint64 bytes = 0;
@@ -380,8 +384,9 @@ void DashboardBuilder::makeDuplicateFreshness()
     QList<FileEntry> population;
     const bool whole = directories().size() == m_from.directories.size();
     if (whole) {
-        population.reserve(m_t.sizable.size());
-        for (const FileEntry& e : m_t.sizable) {
+        const QList<FileEntry> sizable = m_t.sizableFiles();
+        population.reserve(sizable.size());
+        for (const FileEntry& e : sizable) {
             if (!e.isPackage)
                 population.append(e);
         }
@@ -400,7 +405,10 @@ void DashboardBuilder::makeReclaimable()
 {
     ReclaimableBuilder::Inputs in;
     in.directories = directories();
-    in.sizable = m_t.sizable;
+    // Only the pass over the duplicates' extra copies reads the sizable files.
+    const DuplicateFigures& duplicates = m_sources.duplicates;
+    if (duplicates.source != DuplicateFigures::Source::none && !duplicates.extraCopies.isEmpty())
+        in.sizable = m_t.sizableFiles();
     in.rebuildable = m_s.rebuildableSummary;
     in.emptyFolders = m_s.emptyFolders;
     in.duplicates = &m_sources.duplicates;

@@ -62,11 +62,17 @@ void DirectoryTallies::visit(const QString& path, const DirectoryAggregate& d)
             oldestKept.insert(path, oldest);
         }
     }
-    if (!d.sizable.isEmpty()) {
-        sizable.append(d.sizable.toList());
-        for (qsizetype i = 0; i < d.sizable.size(); ++i)
-            sizablePlaces.emplace_back(&d.sizable, i);
-    }
+    for (qsizetype i = 0; i < d.sizable.size(); ++i)
+        sizablePlaces.emplace_back(&d.sizable, i);
+}
+
+QList<FileEntry> DirectoryTallies::sizableFiles() const
+{
+    QList<FileEntry> files;
+    files.reserve(qsizetype(sizablePlaces.size()));
+    for (const auto& [list, at] : sizablePlaces)
+        files.append(list->at(at));
+    return files;
 }
 
 } // namespace qm

@@ -91,9 +91,12 @@ struct DirectoryTallies {
     qint64 emptyFiles = 0;
     // In visit order, each record's list in its own order; a million places in a home of copied files.
     LargePageMemory::Vector<RecentPlace> recent;
-    QList<FileEntry> sizable;
-    // The same files as places in the records' lists, in the same order (for the snapshot's compact copy).
+    // The sizable files as places in the records' lists, in visit order: the build makes entries
+    // of them once, in the order it ranks them (a hundred thousand in a large home), and the
+    // snapshot keeps the places.
     std::vector<std::pair<const FileList*, qsizetype>> sizablePlaces;
+    // The sizable files as entries, in visit order.
+    QList<FileEntry> sizableFiles() const;
     QSet<QString> nonUser;                 // sizable files outside the user's own folders
     QHash<QString, Instant> oldestKept;    // folder -> oldest of its kept recent files, when it kept all it may
 };

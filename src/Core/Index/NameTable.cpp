@@ -439,16 +439,40 @@ void NameTable::adopt(Feed& feed)
     Store fresh;
     fresh.heapEntries.reserve(total);
     fresh.heapNames.reserve(nameBytes);
-    for (const std::uint64_t key : order) {
+    // The entries are met in time order, each in a random place of its part: every one costs a few
+    // misses (the entry, its name, its parent's new number), so they are asked for a few entries
+    // ahead, the entry and its parent's part first and what they lead to once they are there.
+    const auto place = [&](std::uint64_t key) {
         const std::uint32_t at = std::uint32_t(key);
         const std::size_t t = std::size_t(std::upper_bound(offsets.begin(), offsets.end(), at) - offsets.begin()) - 1;
-        const std::uint32_t local = at - offsets[t];
+        return std::pair<std::size_t, std::uint32_t>(t, at - offsets[t]);
+    };
+    const auto parentAt = [&](std::size_t t, std::uint32_t local, std::uint32_t parent) {
+        return offsets[parentParts[t] ? parentParts[t][local] : t] + parent;
+    };
+    constexpr std::size_t farAhead = 16;
+    constexpr std::size_t nearAhead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + farAhead < order.size()) {
+            const auto [t, local] = place(order[i + farAhead]);
+            __builtin_prefetch(&tables[t]->m_added[local]);
+            if (parentParts[t])
+                __builtin_prefetch(&parentParts[t][local]);
+        }
+        if (i + nearAhead < order.size()) {
+            const auto [t, local] = place(order[i + nearAhead]);
+            const Entry& ahead = tables[t]->m_added[local];
+            __builtin_prefetch(tables[t]->m_addedNames.data() + ahead.nameOffset);
+            if (ahead.parent != none)
+                __builtin_prefetch(&renumbered[parentAt(t, local, ahead.parent)]);
+        }
+        const auto [t, local] = place(order[i]);
         Entry e = tables[t]->m_added[local];
         const char* names = tables[t]->m_addedNames.data() + e.nameOffset;
         e.nameOffset = std::uint32_t(fresh.heapNames.size());
         fresh.heapNames.insert(fresh.heapNames.end(), names, names + e.nameLength + e.foldLength);
         if (e.parent != none)
-            e.parent = renumbered[offsets[parentParts[t] ? parentParts[t][local] : t] + e.parent];
+            e.parent = renumbered[parentAt(t, local, e.parent)];
         e.flags &= std::uint8_t(~(moved | dead));
         fresh.heapEntries.push_back(e);
     }

@@ -12,6 +12,7 @@
 #include "Models/FileKind.h"
 #include "Platform/OwnFileWriter.h"
 #include "Platform/OwnedFd.h"
+#include "Platform/WriteBehind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,17 +69,23 @@ bool NameTable::save(const QString& file, qint64 stamp)
         OwnFileWriter out(file);
         if (!out.open())
             return false;
-        out.write(g_nameCacheMagic, sizeof g_nameCacheMagic);
-        out.write(reinterpret_cast<const char*>(header), sizeof header);
-        out.write(reinterpret_cast<const char*>(m_roots.data()), qint64(m_roots.size() * 4));
-        out.write(baseEntries.data(), qint64(baseEntries.size()));
-        out.write(baseNames.data(), qint64(baseNames.size()));
-        out.write(zeros, qint64(nameCachePadding(addedAt)));
-        out.write(reinterpret_cast<const char*>(m_added.data()), qint64(m_added.size() * sizeof(Entry)));
-        out.write(m_addedNames.data(), qint64(m_addedNames.size()));
-        out.write(zeros, qint64(nameCachePadding(listsAt)));
-        out.write(reinterpret_cast<const char*>(removed.data()), qint64(removed.size() * 4));
-        out.write(reinterpret_cast<const char*>(touched.data()), qint64(touched.size() * 4));
+        // Tens of megabytes at a million names: past the page cache, as the index file goes.
+        WriteBehind sink(out.handle());
+        sink.write(g_nameCacheMagic, sizeof g_nameCacheMagic);
+        sink.write(reinterpret_cast<const char*>(header), sizeof header);
+        sink.write(reinterpret_cast<const char*>(m_roots.data()), qint64(m_roots.size() * 4));
+        sink.write(baseEntries.data(), qint64(baseEntries.size()));
+        sink.write(baseNames.data(), qint64(baseNames.size()));
+        sink.write(zeros, qint64(nameCachePadding(addedAt)));
+        sink.write(reinterpret_cast<const char*>(m_added.data()), qint64(m_added.size() * sizeof(Entry)));
+        sink.write(m_addedNames.data(), qint64(m_addedNames.size()));
+        sink.write(zeros, qint64(nameCachePadding(listsAt)));
+        sink.write(reinterpret_cast<const char*>(removed.data()), qint64(removed.size() * 4));
+        sink.write(reinterpret_cast<const char*>(touched.data()), qint64(touched.size() * 4));
+        if (!sink.finish()) {   // a refused write refuses the rest too
+            out.cancel();
+            return false;
+        }
         if (!out.commit())
             return false;
         // The ordered store out of the heap: a copy of its bytes of our own, mapped.

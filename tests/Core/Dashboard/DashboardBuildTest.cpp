@@ -294,6 +294,50 @@ TEST(DashboardBuild, LargeFilesLastUseTrashAndFreshness)
     EXPECT_EQ(g->unsettled->kind, IndexReadiness::Unsettled::Kind::notMounted);
 }
 
+// The build makes the large files' entries from their places in the records' lists, in the order it
+// ranks them: equal sizes keep the order the index holds the folders in (Movies was recorded
+// first) and each list's own, a home with fewer files than
+// the lists show gives them all, and the reclaim row's pass over the duplicates' extra copies still
+// meets them (with no extra copies known nothing reads them).
+TEST(DashboardBuild, LargeFilesOfEqualSizeKeepTheirOrderAndExtraCopiesAreFound)
+{
+    StorageSnapshot index = twoVolumeIndex();
+    const Instant now = fixedNow();
+    const qint64 GB = 1'000'000'000;
+    index.directories[QStringLiteral("/home/me/Movies")].sizable = {
+        file(QStringLiteral("/home/me/Movies/b.mkv"), 2 * GB, now - 86400, "video"),
+        file(QStringLiteral("/home/me/Movies/a.mkv"), 2 * GB, now - 86400, "video")};
+    index.directories[QStringLiteral("/home/me/Films")].sizable = {
+        file(QStringLiteral("/home/me/Films/z.mkv"), 2 * GB, now - 86400, "video"),
+        file(QStringLiteral("/home/me/Films/big.mkv"), 5 * GB, now - 86400, "video")};
+    struct Case {
+        const char* name;
+        bool extraCopies;
+        CategoryStat duplicates;
+    };
+    for (const Case& c : {Case{"no extra copies known", false, {}}, Case{"one extra copy", true, {1, 2 * GB}}}) {
+        SCOPED_TRACE(c.name);
+        DashboardSources sources = homeSources();
+        if (c.extraCopies) {
+            DuplicateFigures dup;
+            dup.source = DuplicateFigures::Source::live;
+            dup.extraCopies = {{QStringLiteral("/home/me/Films/z.mkv"), 2 * GB}};
+            sources.duplicates = dup;
+        }
+        const auto s = buildFor(index, boot(), sources);
+        ASSERT_TRUE(s);
+        QStringList largest;
+        for (const FileEntry& e : s->largestFiles)
+            largest.append(e.path.section(u'/', -2));
+        EXPECT_EQ(largest, (QStringList{"Films/big.mkv", "Movies/b.mkv", "Movies/a.mkv", "Films/z.mkv"}));
+        QStringList ranked;
+        for (const FileEntry& e : s->sizableByBytes)
+            ranked.append(e.path.section(u'/', -2));
+        EXPECT_EQ(ranked, largest);
+        EXPECT_EQ(s->reclaimable.row(ReclaimCategory::duplicates).stat, c.duplicates);
+    }
+}
+
 TEST(DashboardBuild, InstallerConfidenceFollowsTheMatch)
 {
     const qint64 GB = 1'000'000'000;

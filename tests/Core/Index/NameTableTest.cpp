@@ -181,6 +181,49 @@ TEST_F(NameTableTree, CacheRoundTripsAndRefusesWhatDoesNotCheckOut)
     EXPECT_FALSE(NameTable().load(cache, 42));
 }
 
+// A table of tens of thousands of names fed from two threads makes a cache of megabytes: whole
+// pieces go past the page cache and its tail the usual way. It reads back whole, and the table read
+// back saves the very same bytes.
+TEST_F(NameTableTree, ACacheOfMegabytesReadsBackWhole)
+{
+    NameTable::Feed feed({root}, {});
+    std::vector<std::string> folderNames;
+    std::vector<ListedName> top;
+    for (int f = 0; f < 160; ++f)
+        folderNames.push_back("folder-" + std::to_string(f));
+    for (int f = 0; f < 160; ++f)
+        top.push_back(ListedName{folderNames[std::size_t(f)], true, 1700000000 - f});
+    feed.folderRead(root, top);
+    const auto feedHalf = [&](int first) {
+        for (int f = first; f < 160; f += 2) {
+            std::vector<std::string> files;
+            for (int i = 0; i < 400; ++i)
+                files.push_back("a-rather-long-file-name-" + std::to_string(f) + "-" + std::to_string(i) + ".txt");
+            std::vector<ListedName> listed;
+            for (int i = 0; i < 400; ++i)
+                listed.push_back(ListedName{files[std::size_t(i)], false, 1700000000 - (i * 7 + f) % 500});
+            feed.folderRead(root + "/" + QString::fromStdString(folderNames[std::size_t(f)]), listed);
+        }
+    };
+    std::thread other(feedHalf, 1);
+    feedHalf(0);
+    other.join();
+    NameTable fed;
+    fed.adopt(feed);
+    ASSERT_EQ(fed.count(), 1 + 160 + 160 * 400);
+
+    const QString folder = qmtest::makeTempDir(QStringLiteral("cache"));
+    ASSERT_TRUE(fed.save(folder + "/names.cache", 5));
+    const QByteArray first = qmtest::readFile(folder + "/names.cache");
+    ASSERT_GT(first.size(), 3 << 20) << "several whole pieces";
+    ASSERT_NE(first.size() % 4096, 0) << "and a tail that is not a whole block";
+    NameTable loaded;
+    ASSERT_TRUE(loaded.load(folder + "/names.cache", 5));
+    EXPECT_EQ(loaded.count(), fed.count());
+    ASSERT_TRUE(loaded.save(folder + "/again.cache", 5));
+    EXPECT_TRUE(qmtest::readFile(folder + "/again.cache") == first);
+}
+
 TEST_F(NameTableTree, BoundedWalkStopsAtItsLimit)
 {
     for (int i = 0; i < 40; ++i)
