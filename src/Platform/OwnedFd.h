@@ -34,6 +34,17 @@ struct OwnedFd {
     }
 };
 
+// One read(2) of up to `length` bytes, made again when a signal interrupts it: the bytes read, 0 at
+// the end, or -1 with errno set.
+inline ssize_t readRetrying(int fd, void* buffer, std::size_t length)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, length);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 // What is left to read of `fd`, up to about `limit` bytes (the read stops once past it), going on
 // after interrupted reads; what was read before an error.
 inline QByteArray readUpTo(int fd, qsizetype limit)
@@ -41,9 +52,7 @@ inline QByteArray readUpTo(int fd, qsizetype limit)
     char buffer[65536];
     QByteArray out;
     while (out.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readRetrying(fd, buffer, sizeof buffer);
         if (n <= 0)
             break;
         out.append(buffer, n);

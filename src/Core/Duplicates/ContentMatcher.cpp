@@ -6,6 +6,7 @@
 #include "Core/Duplicates/Sha256.h"
 #include "Platform/CachedPages.h"
 #include "Platform/NativePath.h"
+#include "Platform/OwnedFd.h"
 #include "Platform/QuietOpen.h"
 
 #include <QHash>
@@ -79,15 +80,6 @@ namespace {
 struct FreeBuffer {
     void operator()(unsigned char* p) const { std::free(p); }
 };
-
-ssize_t readRetrying(int fd, void* buffer, size_t length)
-{
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, length);
-        if (n >= 0 || errno != EINTR)
-            return n;
-    }
-}
 
 ssize_t preadRetrying(int fd, void* buffer, size_t length, off_t offset)
 {

@@ -3,6 +3,7 @@
 #include "Core/Duplicates/ContentMatcher.h"
 #include "Core/Duplicates/Sha256.h"
 #include "Platform/CachedPages.h"
+#include "Platform/OwnedFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,9 +25,7 @@ ssize_t readFull(int fd, unsigned char* buffer, size_t length, bool& direct)
 {
     size_t got = 0;
     while (got < length) {
-        const ssize_t n = ::read(fd, buffer + got, length - got);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = readRetrying(fd, buffer + got, length - got);
         if (n < 0 && errno == EINVAL && direct) {
             const int flags = ::fcntl(fd, F_GETFL);
             if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0)

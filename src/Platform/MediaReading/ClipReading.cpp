@@ -1,6 +1,7 @@
 #include "Platform/MediaReading/MediaReading.h"
 
 #include "Platform/MediaReading/MediaInput.h"
+#include "Platform/SparePictures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -297,21 +298,14 @@ private:
     // new one (kept for later, a few at most). A playing clip then takes no fresh memory per frame.
     QImage* spareGrey(QSize size)
     {
-        for (QImage& spare : m_spares) {
-            if (spare.size() == size && spare.isDetached())
-                return &spare;
-        }
+        if (QImage* spare = m_spares.free(size))
+            return spare;
         QImage grey(size, QImage::Format_Grayscale8);
-        if (grey.isNull())
-            return nullptr;
-        if (m_spares.size() >= kClipSpares)
-            m_spares.erase(m_spares.begin());
-        m_spares.push_back(std::move(grey));
-        return &m_spares.back();
+        return grey.isNull() ? nullptr : &m_spares.keep(std::move(grey));
     }
 
     MediaInput m_input;
-    std::vector<QImage> m_spares;   // the pictures handed out; reused once nobody else holds one
+    SparePictures m_spares{kClipSpares};   // the pictures handed out
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Platform/ClipFrames.h"
 #include "Platform/Mailbox.h"
+#include "Platform/SparePictures.h"
 #include "SilkTint.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 namespace qm {
 
@@ -31,23 +31,8 @@ struct SilkFrameItem::Clip {
     bool open = false;
     QString problem;
     // The pictures graded last: one that nobody else holds any more (its frame shown and its texture
-    // replaced) takes the next frame, so a playing clip takes no fresh memory per frame.
-    std::vector<QImage> pictures;
-
-    QImage spare()
-    {
-        for (QImage& picture : pictures)
-            if (picture.isDetached())
-                return std::exchange(picture, {});
-        return {};
-    }
-    void keep(const QImage& picture)
-    {
-        std::erase_if(pictures, [](const QImage& p) { return p.isNull(); });
-        if (pictures.size() >= 4)
-            pictures.erase(pictures.begin());
-        pictures.push_back(picture);
-    }
+    // replaced) takes the next frame.
+    SparePictures pictures{4};
 
     // Opens the clip at `source` once; false (with the problem) when it cannot be read or decoded.
     bool ensureOpen(const QUrl& source)
@@ -274,8 +259,8 @@ void SilkFrameItem::request(const QImage& again, bool atOnce)
                 frame.grey = again;
             }
             if (!frame.grey.isNull() && grade) {
-                frame.picture = SilkGrade::gradeImage(frame.grey, ramp, look, frame.grey.width(), clip->spare());
-                clip->keep(frame.picture);
+                frame.picture = SilkGrade::gradeImage(frame.grey, ramp, look, frame.grey.width(), clip->pictures.take());
+                clip->pictures.keep(frame.picture);
             } else if (!frame.grey.isNull()) {
                 frame.picture = frame.grey;
             }

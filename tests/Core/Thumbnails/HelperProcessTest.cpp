@@ -47,6 +47,18 @@ QString script(const QString& body)
     return path;
 }
 
+// The fields /proc gives for `pid` after the command's closing parenthesis (the state first, the
+// niceness 17th); none once the process is gone.
+QList<QByteArray> helperStatFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 ? line.mid(close + 2).split(' ') : QList<QByteArray>();
+}
+
 } // namespace
 
 TEST(ThumbnailHelper, RendersInItsOwnProcess)
@@ -139,12 +151,8 @@ TEST(ThumbnailHelper, AnIdleHelperEndsAndTheNextRequestStartsAnother)
     ProcessThumbnailRenderer renderer(QStringLiteral(QM_THUMBNAILER), 2, ProcessThumbnailRenderer::kBudget, 0.2);
     const auto alive = [](qint64 pid) { return QFileInfo::exists(QString("/proc/%1").arg(pid)) && ::kill(pid_t(pid), 0) == 0; };
     const auto zombieOrGone = [](qint64 pid) {
-        QFile status(QString("/proc/%1/stat").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = status.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        return close > 0 && line.mid(close + 2, 1) == "Z";
+        const QList<QByteArray> fields = helperStatFields(pid);
+        return fields.isEmpty() || fields.front() == "Z";
     };
 
     auto first = renderWith(renderer, png, 64);
@@ -203,12 +211,7 @@ namespace {
 // The niceness /proc gives for `pid`, or -100 once it cannot be read.
 int nicenessOf(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -100;
-    const QByteArray line = stat.readAll();
-    // Fields after the command's closing parenthesis: state is the 3rd field, nice the 19th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const QList<QByteArray> fields = helperStatFields(pid);
     return fields.size() > 16 ? fields[16].toInt() : -100;
 }
 
