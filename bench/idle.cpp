@@ -521,6 +521,9 @@ int measureProgram(const QString& home, ProgramRun run)
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), run.display);
     }
+    // The walk's own time, as the program logs it (seconds since the program started, then the line).
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmoor.index.walk.debug=true"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{message}"));
     const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
     // No folder is named: a folder given at launch is opened instead of the view the settings
     // choose (the dashboard), and the home is the program's HOME.
@@ -579,6 +582,22 @@ int measureProgram(const QString& home, ProgramRun run)
             qmbench::report(QStringLiteral("first start: times the bare walk"), seenQuiet / bareWalk, QStringLiteral("x"));
             qmbench::report(QStringLiteral("first start: went quiet at, times the bare walk"), wentQuiet / bareWalk,
                             QStringLiteral("x"));
+        }
+        // Each root's walk, from the program's log: how long it took and when it ended.
+        QFile log(scratch.path() + QStringLiteral("/err.log"));
+        if (log.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression walked(QStringLiteral("^\\s*([0-9.]+) walked (.*) in ([0-9.]+) s"));
+            for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch m = walked.match(line);
+                if (!m.hasMatch())
+                    continue;
+                const double took = m.captured(3).toDouble();
+                qmbench::report(QStringLiteral("first start: the walk of %1").arg(m.captured(2)), took, QStringLiteral("s"));
+                qmbench::report(QStringLiteral("first start: that walk ended at"), m.captured(1).toDouble(), QStringLiteral("s"));
+                if (bareWalk > 0 && m.captured(2) == home)
+                    qmbench::report(QStringLiteral("first start: its walk, times the bare walk"), took / bareWalk,
+                                    QStringLiteral("x"));
+            }
         }
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
         qmbench::report(QStringLiteral("first start: name table's cache file"),
