@@ -295,8 +295,9 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
                 QElapsedTimer timer;
                 timer.start();
                 walkResult = walk(root, context, now, today, pace);
-                qCDebug(lcWalk, "walked %s in %.3f s: %lld entries, %lld folders", qUtf8Printable(root.path),
-                        double(timer.nsecsElapsed()) / 1e9, walkResult.seen, qlonglong(walkResult.directories.size()));
+                qCDebug(lcWalk, "%s %s in %.3f s: %lld entries, %lld folders", pace.stopped() ? "stopped walking" : "walked",
+                        qUtf8Printable(root.path), double(timer.nsecsElapsed()) / 1e9, walkResult.seen,
+                        qlonglong(walkResult.directories.size()));
             }
             // The walk alone holds its records: their lists leave the heap before the totals share any.
             if (!context.listFolder.isEmpty())
