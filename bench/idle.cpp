@@ -31,6 +31,8 @@
 //                  setting is left out and the program's default (balanced) holds. The walk rests
 //                  after each slice of work by the intensity's pause, so the first start's time
 //                  against the bare walk is read at each of them.
+//   --first-only   stops once the first start has gone quiet (the bare walk against the first
+//                  start's: each root's walk as the program logs it, its wall and when it ended).
 #include "Core/Dashboard/DashboardPublication.h"
 #include "Core/Index/FileListStore.h"
 #include "Core/Index/IndexFile.h"
@@ -468,6 +470,7 @@ struct ProgramRun {
     QString display;   // an X display (":N"); empty: offscreen
     bool folderFirst = false;
     QString intensity;   // empty: the program's default
+    bool firstOnly = false;   // the bare walk and the first start only
 };
 
 int measureProgram(const QString& home, ProgramRun run)
@@ -521,6 +524,9 @@ int measureProgram(const QString& home, ProgramRun run)
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), run.display);
     }
+    // The walk's own time, as the program logs it (seconds since the program started, then the line).
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmoor.index.walk.debug=true"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{message}"));
     const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
     // No folder is named: a folder given at launch is opened instead of the view the settings
     // choose (the dashboard), and the home is the program's HOME.
@@ -580,6 +586,22 @@ int measureProgram(const QString& home, ProgramRun run)
             qmbench::report(QStringLiteral("first start: went quiet at, times the bare walk"), wentQuiet / bareWalk,
                             QStringLiteral("x"));
         }
+        // Each root's walk, from the program's log: how long it took and when it ended.
+        QFile log(scratch.path() + QStringLiteral("/err.log"));
+        if (log.open(QIODevice::ReadOnly)) {
+            static const QRegularExpression walked(QStringLiteral("^\\s*([0-9.]+) walked (.*) in ([0-9.]+) s"));
+            for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch m = walked.match(line);
+                if (!m.hasMatch())
+                    continue;
+                const double took = m.captured(3).toDouble();
+                qmbench::report(QStringLiteral("first start: the walk of %1").arg(m.captured(2)), took, QStringLiteral("s"));
+                qmbench::report(QStringLiteral("first start: that walk ended at"), m.captured(1).toDouble(), QStringLiteral("s"));
+                if (bareWalk > 0 && m.captured(2) == home)
+                    qmbench::report(QStringLiteral("first start: its walk, times the bare walk"), took / bareWalk,
+                                    QStringLiteral("x"));
+            }
+        }
         qmbench::report(QStringLiteral("first start: index file"), double(QFileInfo(indexFile).size()), QStringLiteral("B"));
         qmbench::report(QStringLiteral("first start: name table's cache file"),
                         double(QFileInfo(data + QStringLiteral("/Quillmoor/file-names.cache")).size()), QStringLiteral("B"));
@@ -592,6 +614,8 @@ int measureProgram(const QString& home, ProgramRun run)
                             residentInKiB(first.processId(), data + QStringLiteral("/Quillmoor")) / 1024.0, QStringLiteral("MiB"));
         };
         printFirst(QStringLiteral("first start, quiet"));
+        if (run.firstOnly)
+            return quit(first) ? 0 : 1;
         printMappings(first.processId(), 8);
         first.waitForFinished(10000);
         printFirst(QStringLiteral("first start, 10 s later"));
@@ -682,7 +706,7 @@ int main(int argc, char** argv)
     ProcessMemory::configure();   // the allocator set up as the program sets it, before any thread
     const char* usage = "usage: bench_idle <index file> <home folder> [--stages]\n"
                         "     | bench_idle --program <home folder> [<quillmoor>] [--display :N] [--folder-first]\n"
-                        "                  [--intensity gentle|balanced|fast]\n";
+                        "                  [--intensity gentle|balanced|fast] [--first-only]\n";
     if (argc > 2 && qstrcmp(argv[1], "--program") == 0) {
         QCoreApplication app(argc, argv);
         ProgramRun run;
@@ -691,6 +715,8 @@ int main(int argc, char** argv)
                 run.display = QString::fromLocal8Bit(argv[++i]);
             else if (qstrcmp(argv[i], "--folder-first") == 0)
                 run.folderFirst = true;
+            else if (qstrcmp(argv[i], "--first-only") == 0)
+                run.firstOnly = true;
             else if (qstrcmp(argv[i], "--intensity") == 0 && i + 1 < argc)
                 run.intensity = QString::fromLocal8Bit(argv[++i]);
             else if (argv[i][0] != '-' && run.binary.isEmpty())

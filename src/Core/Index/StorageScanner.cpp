@@ -9,7 +9,9 @@
 #include "Platform/Paths.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,9 @@
 namespace qm {
 
 using namespace folders;
+
+// How long each root's walk took (debug level: benchmarks turn it on to time a start's walk).
+Q_LOGGING_CATEGORY(lcWalk, "quillmoor.index.walk", QtInfoMsg)
 
 
 size_t qHash(const CollapsedRoot& root, size_t seed) { return qHashMulti(seed, root.path, int(root.kind)); }
@@ -287,7 +292,12 @@ bool StorageScanner::scan(const QList<IndexRoot>& roots, const std::optional<QLi
                 walkResult.seen = block.totalFiles();
                 walkResult.directories.insert(root.path, std::move(block));
             } else {
+                QElapsedTimer timer;
+                timer.start();
                 walkResult = walk(root, context, now, today, pace);
+                qCDebug(lcWalk, "%s %s in %.3f s: %lld entries, %lld folders", pace.stopped() ? "stopped walking" : "walked",
+                        qUtf8Printable(root.path), double(timer.nsecsElapsed()) / 1e9, walkResult.seen,
+                        qlonglong(walkResult.directories.size()));
             }
             // The walk alone holds its records: their lists leave the heap before the totals share any.
             if (!context.listFolder.isEmpty())

@@ -260,8 +260,10 @@ Item {
             height: 18
             anchors.verticalCenter: parent.verticalCenter
             contentItem: Item {
-                RotationAnimator on rotation {
-                    from: 0; to: 360; duration: 900; loops: Animation.Infinite
+                rotation: busyBeat.angle
+                TurningBeat {
+                    id: busyBeat
+                    period: 900
                     running: Theme.animate && toolbar.model.busy && toolbar.visible && toolbar.Window.active
                 }
                 Repeater {

@@ -86,8 +86,10 @@ Rectangle {
                 running: parent.visible
                 anchors.verticalCenter: parent.verticalCenter
                 contentItem: Item {
-                    RotationAnimator on rotation {
-                        from: 0; to: 360; duration: 900; loops: Animation.Infinite
+                    rotation: activityBeat.angle
+                    TurningBeat {
+                        id: activityBeat
+                        period: 900
                         running: Theme.animate && bar.model.activityText.length > 0 && bar.visible && bar.Window.active
                     }
                     Repeater {

@@ -167,11 +167,12 @@ AbstractButton {
                 width: 8; height: 8; radius: 4
                 anchors.verticalCenter: parent.verticalCenter
                 color: Theme.accentInk
-                SequentialAnimation on opacity {
+                // Fades to 0.3 and back once every 1.2 s, stepped with the other busy marks.
+                opacity: 0.3 + 0.7 * Math.abs(2 * pulse.angle / 360 - 1)
+                TurningBeat {
+                    id: pulse
+                    period: 1200
                     running: Theme.animate && card.model.scanText.length > 0 && card.visible && card.Window.active
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 1; to: 0.3; duration: 600 }
-                    NumberAnimation { from: 0.3; to: 1; duration: 600 }
                 }
             }
             Text {

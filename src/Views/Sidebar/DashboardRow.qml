@@ -19,6 +19,7 @@ SidebarRow {
         width: 12
         height: row.height
         visible: row.model.isScanning
+        // Eight dots of rising strength turning once every 0.9 s, stepped with the other busy marks.
         BusyIndicator {
             anchors.centerIn: parent
             width: 24
@@ -27,6 +28,25 @@ SidebarRow {
             objectName: "dashboardScanSpinner"
             running: parent.visible && Theme.animate && row.Window.active
             Accessible.ignored: true
+            contentItem: Item {
+                rotation: scanBeat.angle
+                TurningBeat {
+                    id: scanBeat
+                    objectName: "dashboardScanBeat"
+                    period: 900
+                    running: row.model.isScanning && Theme.animate && row.visible && row.Window.active
+                }
+                Repeater {
+                    model: 8
+                    Rectangle {
+                        x: 12 - 1.5 + Math.sin(index / 8 * 2 * Math.PI) * 8
+                        y: 12 - 1.5 - Math.cos(index / 8 * 2 * Math.PI) * 8
+                        width: 3; height: 3; radius: 1.5
+                        color: Theme.textSecond
+                        opacity: 0.3 + index / 8 * 0.7
+                    }
+                }
+            }
         }
     }
 }
