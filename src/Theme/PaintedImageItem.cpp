@@ -66,8 +66,11 @@ private:
 // The node a drawn item hands the scene graph: it holds the picture's parts while the item is in
 // view and nothing while it is out of it, so that the window's look-over can fill or empty it during
 // a sync. Whoever deletes it (the item, a subclass, the scene graph on shutdown or when the item
-// leaves its window) lets the item know, on the thread that syncs, the GUI thread waiting.
-class PaintedImageItem::Holder : public QSGNode {
+// leaves its window) lets the item know, on the thread that syncs, the GUI thread waiting. A transform
+// (left at rest) rather than a plain node: the software renderer places parts added under a node it
+// already shows by the state it keeps for transforms, clips and opacities, and keeps none for a plain
+// node.
+class PaintedImageItem::Holder : public QSGTransformNode {
 public:
     explicit Holder(PaintedImageItem* owner)
         : m_owner(owner)

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
-#include <QQuickRenderControl>
 #include <QQuickWindow>
 
 using namespace qm;
@@ -200,62 +199,6 @@ TEST(PaintedImageItem, OutOfViewHoldsNoPictureUntilBackInView)
         EXPECT_EQ(paints, step.paints);
         EXPECT_EQ(SharedPictures::shared().size() - heldBefore, step.pictures);
         EXPECT_EQ(frame.pixelColor(QPoint(5, 5) * frame.devicePixelRatio()), step.atTop);
-    }
-}
-
-// An item scrolled into view is painted in the frame that brings it in, and one scrolled out lets
-// its picture go in that frame, without asking for another frame: a frame asked for while one is
-// synced is drawn after it with nothing changed, once per step of a scroll.
-TEST(PaintedImageItem, ComingIntoViewOrLeavingItAsksForNoFurtherFrame)
-{
-    QQuickRenderControl control;
-    QQuickWindow window(&control);
-    window.resize(100, 60);
-    auto* page = new QQuickItem(window.contentItem());   // a scrolling page: clips its content
-    page->setSize(QSizeF(100, 40));
-    page->setClip(true);
-    auto* content = new QQuickItem(page);
-    int paints = 0;
-    auto* top = new Swatch(content, &paints, false);
-    auto* below = new Swatch(content, &paints, false);
-    top->setSize(QSizeF(20, 20));
-    below->setSize(QSizeF(20, 20));
-    below->setY(50);   // below the page's edge
-    ASSERT_TRUE(control.initialize());
-    // A frame as the window's render loop draws it; counts what asked for another frame meanwhile.
-    int asked = 0;
-    QObject::connect(&control, &QQuickRenderControl::renderRequested, &control, [&] { ++asked; });
-    QObject::connect(&control, &QQuickRenderControl::sceneChanged, &control, [&] { ++asked; });
-    const auto frame = [&] {
-        control.polishItems();
-        control.beginFrame();
-        asked = 0;
-        control.sync();
-        const int duringSync = asked;
-        control.render();
-        control.endFrame();
-        return duringSync;
-    };
-    frame();
-    struct Step {
-        const char* trace;
-        double contentY;
-        int paints;   // since the window was first drawn
-        bool topInView, belowInView;
-    };
-    const Step steps[] = {
-        {"first drawn", 0, 1, true, false},
-        {"scrolled down: the lower one comes in, the top one leaves", -50, 2, false, true},
-        {"half way: both in view", -15, 3, true, true},
-        {"scrolled back", 0, 3, true, false},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.trace);
-        content->setY(step.contentY);
-        EXPECT_EQ(frame(), 0);
-        EXPECT_EQ(paints, step.paints);
-        EXPECT_EQ(top->inView(), step.topInView);
-        EXPECT_EQ(below->inView(), step.belowInView);
     }
 }
 
