@@ -43,6 +43,10 @@ public:
     void remove(PaintedImageItem* item) { m_items.remove(item); }
 
 private:
+    // An item that came into view or left it is painted (or lets its picture go) in this very sync,
+    // in the node it holds: asking the item for an update here would ask the window for one more
+    // frame, drawn after this one with nothing changed in it, at every step of a scroll. An item
+    // that holds no node yet, or whose own update is on its way, is left to its update.
     void lookOver()
     {
         for (PaintedImageItem* item : std::as_const(m_items)) {
@@ -50,11 +54,51 @@ private:
             if (seen == item->m_inView)
                 continue;
             item->m_inView = seen;
-            item->update();
+            if (item->m_updateAsked)
+                continue;
+            if (item->m_holder)
+                item->show(*item->m_holder);
+            else
+                item->update();
         }
     }
 
     QSet<PaintedImageItem*> m_items;
+};
+
+// The node a drawn item hands the scene graph: it holds the picture's parts while the item is in
+// view and nothing while it is out of it, so that the window's look-over can fill or empty it during
+// a sync. Whoever deletes it (the item, a subclass, the scene graph on shutdown or when the item
+// leaves its window) lets the item know, on the thread that syncs, the GUI thread waiting. A transform
+// (left at rest) rather than a plain node: the software renderer places parts added under a node it
+// already shows by the state it keeps for transforms, clips and opacities, and keeps none for a plain
+// node.
+class PaintedImageItem::Holder : public QSGTransformNode {
+public:
+    explicit Holder(PaintedImageItem* owner)
+        : m_owner(owner)
+    {
+    }
+    ~Holder() override
+    {
+        if (m_owner && m_owner->m_holder == this) {
+            m_owner->m_holder = nullptr;
+            m_owner->letPictureGo();
+            m_owner->m_stale = true;
+        }
+    }
+    void forget() { m_owner = nullptr; }
+    // Deletes the parts shown now (with the texture they own).
+    void empty()
+    {
+        while (QSGNode* part = firstChild()) {
+            removeChildNode(part);
+            delete part;
+        }
+    }
+
+private:
+    PaintedImageItem* m_owner;
 };
 
 namespace {
@@ -208,6 +252,8 @@ PaintedImageItem::PaintedImageItem(QQuickItem* parent)
 PaintedImageItem::~PaintedImageItem()
 {
     watchIn(nullptr);
+    if (m_holder)
+        m_holder->forget();   // the scene graph deletes it later
     letPictureGo();
 }
 
@@ -218,6 +264,11 @@ void PaintedImageItem::watchIn(QQuickWindow* window)
     if (m_watchedIn) {
         if (ViewWatch* watch = ViewWatch::in(m_watchedIn))
             watch->remove(this);
+    }
+    // The node shown in the window left is that window's to delete; the next window gets a new one.
+    if (m_holder) {
+        m_holder->forget();
+        m_holder = nullptr;
     }
     m_watchedIn = window;
     if (window)
@@ -252,6 +303,7 @@ bool PaintedImageItem::seenInWindow() const
 void PaintedImageItem::update()
 {
     m_stale = true;
+    m_updateAsked = true;
     QQuickItem::update();
 }
 
@@ -364,15 +416,34 @@ QImage PaintedImageItem::renderAt(const Layout& layout)
 
 QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    QQuickWindow* const shownIn = window();
-    if (!shownIn || !m_inView || logicalSize().isEmpty()) {
-        delete old;
+    m_updateAsked = false;
+    if (!window() || logicalSize().isEmpty()) {
+        delete old;   // the holder lets the picture go
         letPictureGo();
         m_stale = true;
         return nullptr;
     }
-    if (old && !m_stale)
-        return old;
+    auto* holder = static_cast<Holder*>(old);   // this item only ever hands out its holder
+    if (!holder) {
+        holder = new Holder(this);
+        m_holder = holder;
+        m_stale = true;
+    }
+    show(*holder);
+    return holder;
+}
+
+void PaintedImageItem::show(Holder& holder)
+{
+    QQuickWindow* const shownIn = window();
+    if (!shownIn || !m_inView) {
+        holder.empty();
+        letPictureGo();
+        m_stale = true;
+        return;
+    }
+    if (!m_stale)
+        return;
     m_stale = false;
     const double scale = shownIn->effectiveDevicePixelRatio() * resolution();
     QList<Part> parts;
@@ -404,20 +475,19 @@ QSGNode* PaintedImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
             picture = SharedPictures::shared().hold(m_sharedKey, key, [&] { return renderAt(layout); });
         }
     }
-    delete old;   // with the texture it owns
+    holder.empty();   // the parts shown before, with their texture
     if (picture.isNull() || parts.isEmpty())
-        return nullptr;
+        return;
     // A picture of the item's own parts is scaled where it is smaller than the item.
-    return nodeFor(*shownIn, picture, parts,
-                   ownParts && smooth() ? QSGTexture::Linear : filtering(*shownIn));
+    addParts(holder, *shownIn, picture, parts, ownParts && smooth() ? QSGTexture::Linear : filtering(*shownIn));
 }
 
-// The picture's parts as image nodes over one texture (under one plain node when there are several;
-// a part that shows nothing, such as an edge's clear middle, is left out). Unless the item is opaque,
-// the clear border of the picture reaches past the item by one pixel: turned or scaled, the picture's
-// edge is then blended by the texture's filtering instead of cut.
-QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
-                                   QSGTexture::Filtering filtering) const
+// The picture's parts as image nodes over one texture, added to `holder` (a part that shows nothing,
+// such as an edge's clear middle, is left out). Unless the item is opaque, the clear border of the
+// picture reaches past the item by one pixel: turned or scaled, the picture's edge is then blended by
+// the texture's filtering instead of cut.
+void PaintedImageItem::addParts(QSGNode& holder, QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
+                                QSGTexture::Filtering filtering) const
 {
     QList<Part> shown;
     for (const Part& part : parts) {
@@ -425,7 +495,7 @@ QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture,
             shown.append(part);
     }
     if (shown.isEmpty())
-        return nullptr;
+        return;
     // A stretched part of one opaque colour (a plate's middle) is that colour filled: the renderer
     // fills it instead of scaling a sliver of the picture over it, and knows nothing behind it shows.
     QList<QColor> plain(shown.size());
@@ -435,15 +505,13 @@ QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture,
         pictured += plain[i].isValid() ? 0 : 1;
     }
     QSGTexture* texture = pictured > 0 ? shownIn.createTextureFromImage(picture) : nullptr;
-    QSGNode* group = shown.size() > 1 ? new QSGNode : nullptr;
-    QSGNode* node = nullptr;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const Part& part = shown[i];
         if (plain[i].isValid()) {
             QSGRectangleNode* fill = shownIn.createRectangleNode();
             fill->setColor(plain[i]);
             fill->setRect(part.target);
-            node = fill;
+            holder.appendChildNode(fill);
         } else {
             QSGImageNode* image = shownIn.createImageNode();
             image->setTexture(texture);
@@ -451,12 +519,9 @@ QSGNode* PaintedImageItem::nodeFor(QQuickWindow& shownIn, const QImage& picture,
             image->setFiltering(filtering);
             image->setSourceRect(part.source);
             image->setRect(part.target);
-            node = image;
+            holder.appendChildNode(image);
         }
-        if (group)
-            group->appendChildNode(node);
     }
-    return group ? group : node;
 }
 
 QSGTexture::Filtering PaintedImageItem::filtering(QQuickWindow& shownIn) const

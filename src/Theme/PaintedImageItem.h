@@ -125,8 +125,11 @@ private:
     struct Layout;
     Layout layoutFor(double scale, bool stretchable) const;
     QImage renderAt(const Layout& layout);
-    QSGNode* nodeFor(QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
-                     QSGTexture::Filtering filtering) const;
+    class Holder;
+    // Paints the picture into `holder` (or empties it, out of view); the scene graph syncs meanwhile.
+    void show(Holder& holder);
+    void addParts(QSGNode& holder, QQuickWindow& shownIn, const QImage& picture, const QList<Part>& parts,
+                  QSGTexture::Filtering filtering) const;
     QSize logicalSize() const;
     QSize pixelSize(double scale) const;   // the painted area, without the clear border
     int border() const;
@@ -143,6 +146,8 @@ private:
     bool m_stale = true;   // the node no longer shows the item's picture
     QString m_sharedKey;   // the shared picture this item holds, if any
     bool m_inView = false;
+    bool m_updateAsked = false;   // update() was called: updatePaintNode comes at the next sync
+    Holder* m_holder = nullptr;   // the node the scene graph holds, while it holds one
     QPointer<QQuickWindow> m_watchedIn;   // the window whose watch holds this item
 };
 

@@ -159,24 +159,32 @@ bool Thumb::loadWanted() const
 void Thumb::keyMayHaveChanged()
 {
     m_key.reset();
-    update();
-    Q_EMIT pictureChanged();
-    if (!loadWanted())
-        return;
-    // In a window that draws, the load starts when the window is next polished, before that frame:
-    // a row reused by a scroll sets the record's fields one at a time, and each would otherwise
-    // start (and cancel) a load of its own.
-    if (window()->isExposed()) {
+    // In a window that draws, the picture changes (and its load starts) when the window is next
+    // polished, before that frame: a cell reused by a scroll sets the record's fields one at a time,
+    // and each would otherwise ask for a picture (and start and cancel a load) of its own.
+    if (onScreen() && window()->isExposed()) {
+        m_keyPending = true;
         polish();
         return;
     }
-    restart();
+    pictureMayHaveChanged();
+}
+
+void Thumb::pictureMayHaveChanged()
+{
+    m_keyPending = false;
+    update();
+    Q_EMIT pictureChanged();
+    if (loadWanted())
+        restart();
 }
 
 void Thumb::updatePolish()
 {
     PaintedImageItem::updatePolish();
-    if (loadWanted())
+    if (m_keyPending)
+        pictureMayHaveChanged();
+    else if (loadWanted())
         restart();
 }
 

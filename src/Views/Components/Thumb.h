@@ -106,6 +106,7 @@ private:
     bool onScreen() const;
     bool loadWanted() const;
     void keyMayHaveChanged();
+    void pictureMayHaveChanged();
     void restart();
     void cancel();
     void deliver(quint64 generation, const ThumbKey& key, Artwork artwork, bool onlyWhenNew);
@@ -120,6 +121,7 @@ private:
     std::optional<Loaded> m_loaded;
     ThumbKey m_taskKey;
     bool m_taskLive = false; // a load for m_taskKey ran or runs since the view last came on screen
+    bool m_keyPending = false; // the record changed; the picture follows at the next polish
     quint64 m_generation = 0;
     QTimer m_patience;
 };

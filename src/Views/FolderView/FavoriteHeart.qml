@@ -12,6 +12,9 @@ Item {
     property string path
     property bool favorite: false
     property bool rowHovering: false
+    // The row's hover changes at once, not eased (it was handed over as the rows came to rest under
+    // a resting pointer, which the eye does not follow as it follows the pointer).
+    property bool instant: false
     signal toggled()
 
     readonly property bool motion: Theme.animate
@@ -36,7 +39,7 @@ Item {
             SpringAnimation { spring: 6; damping: 0.6; epsilon: 0.01 }
         }
         Behavior on opacity {
-            enabled: heart.motion
+            enabled: heart.motion && !heart.instant
             NumberAnimation { duration: 120; easing.type: Easing.Bezier; easing.bezierCurve: Theme.easeOut }
         }
 

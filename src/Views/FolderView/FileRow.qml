@@ -273,6 +273,7 @@ Item {
         path: row.model.path
         favorite: row.pane.favorites.indexOf(row.model.path) >= 0
         rowHovering: row.hovered
+        instant: row.pane.scrolling
         onToggled: row.pane.toggleFavorite(row.model.path)
     }
 

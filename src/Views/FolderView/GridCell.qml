@@ -167,7 +167,8 @@ Item {
                     width: 52; height: 52
                     visible: cell.model.isPlayable
                     opacity: cell.hovered ? 1 : 0
-                    Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 140 } }
+                    // The hover handed over as the rows come to rest shows at once (see the pane's scrolling).
+                    Behavior on opacity { enabled: Theme.animate && !cell.pane.scrolling; NumberAnimation { duration: 140 } }
                     Accessible.name: qsTr("Play")
                     contentItem: Item {
                         SurfaceShape {
@@ -208,6 +209,7 @@ Item {
                         path: cell.model.path
                         favorite: cell.pane.favorites.indexOf(cell.model.path) >= 0
                         rowHovering: cell.hovered
+                        instant: cell.pane.scrolling
                         onToggled: cell.pane.toggleFavorite(cell.model.path)
                     }
                 }

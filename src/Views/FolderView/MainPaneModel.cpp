@@ -118,6 +118,8 @@ void MainPaneModel::setScrolling(bool scrolling)
         m_heldRow = -1;
         m_heldPath.clear();
     } else if (m_hoverMoved) {
+        // The hover is handed over before the end of the scroll is told: rows and cells that ease
+        // their hover unless the rows scroll show this hand-off at once.
         m_hoverMoved = false;
         const QString shown = hoveredPath();
         if (!shown.isEmpty() && shown != m_heldPath)

@@ -82,7 +82,7 @@ QSGNode* ElementCanvas::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* d
         node = PaintedImageItem::updatePaintNode(oldNode, data);
     else
         delete oldNode;
-    m_holdsPicture.store(node != nullptr, std::memory_order_release);
+    m_holdsPicture.store(node != nullptr && node->firstChild() != nullptr, std::memory_order_release);
     return node;
 }
 

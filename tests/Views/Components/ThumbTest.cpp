@@ -154,3 +154,31 @@ TEST_F(ThumbTest, AKindArrivingAfterThePathStillAsksForAPreview)
     thumb->setKind(int(FileKind::image));
     EXPECT_EQ(fake->rememberedCalls, 1);
 }
+
+// A cell reused by a scroll hands its picture the new record a field at a time: the picture follows
+// once, at the frame that shows it (and once more as the new item's icon arrives), and shows the new
+// item; its load is asked for once.
+TEST_F(ThumbTest, ARecordSetAFieldAtATimeChangesThePictureOnceInTheFrame)
+{
+    window.show();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window.isExposed(); }));
+    const FileItem before = file(QStringLiteral("before.png"));
+    FileItem after = file(QStringLiteral("after.png"));
+    after.size = 99;
+    after.modified = before.modified.addSecs(60);
+    auto thumb = shown(before);
+    window.grabWindow();
+    const int loads = fake->iconCalls;
+    int changes = 0;
+    QObject::connect(thumb.get(), &Thumb::pictureChanged, thumb.get(), [&] { ++changes; });
+
+    thumb->setPath(after.path);
+    thumb->setModified(after.modified);
+    thumb->setFileSize(after.size);
+    window.grabWindow();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(fake->iconCalls - loads, 1);
+    EXPECT_EQ(thumb->key(), ThumbKey::make(after, 40));
+    ASSERT_TRUE(thumb->artwork());
+    EXPECT_TRUE(thumb->artwork()->isIcon);
+}
