@@ -129,6 +129,25 @@ protected:
             << "shown at " << Browser::shared().location().toStdString() << ": " << shownNames();
         ASSERT_EQ(Browser::shared().location(), folder);
     }
+    // Writes a small tree under the home (~/Walk/alpha/{src,docs}, ~/Walk/beta, ~/Other), starts the
+    // window, indexes the home and shows the dashboard once its treemap holds ~/Walk/alpha.
+    void showDashboardOverAWalkTree(QQuickItem*& screen)
+    {
+        const QString home = QDir::homePath();
+        const QByteArray megabytes(3 * 1000 * 1000, 'm');
+        for (const char* file : {"/Walk/alpha/src/a.bin", "/Walk/alpha/docs/b.bin", "/Walk/beta/c.bin", "/Other/d.bin"})
+            ASSERT_TRUE(qmtest::writeFile(home + file, megabytes));
+        ASSERT_NO_FATAL_FAILURE(launch());
+        bool scanned = false;
+        StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            const auto& snapshot = StorageIndex::shared().derived().dashboard;
+            return scanned && !StorageIndex::shared().isScanning() && snapshot
+                   && snapshot->treemap.links.contains(home + "/Walk/alpha");
+        }, 60s));
+        Browser::shared().showDashboard();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    }
     static std::string shownNames()
     {
         QStringList names;
@@ -1283,21 +1302,8 @@ TEST_F(Window, TheHealthCardOpensItsListAndAMovedFileComesBackWithUndo)
 TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
 {
     const QString home = QDir::homePath();
-    const QByteArray megabytes(3 * 1000 * 1000, 'm');
-    for (const char* file : {"/Walk/alpha/src/a.bin", "/Walk/alpha/docs/b.bin", "/Walk/beta/c.bin", "/Other/d.bin"})
-        ASSERT_TRUE(qmtest::writeFile(home + file, megabytes));
-    launch();
-    bool scanned = false;
-    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        const auto& snapshot = StorageIndex::shared().derived().dashboard;
-        return scanned && !StorageIndex::shared().isScanning() && snapshot
-               && snapshot->treemap.links.contains(home + "/Walk/alpha");
-    }, 60s));
-
-    Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(showDashboardOverAWalkTree(screen));
     QQuickItem* plot = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (plot = findShown(screen, QStringLiteral("treemapPlot"))); }, 30s));
     QObject* page = screen->property("page").value<QObject*>();
@@ -1373,20 +1379,8 @@ TEST_F(Window, TheTreemapWalksTwoLevelsDownAndBack)
 TEST_F(Window, ACardSwitchedOffLeavesTheTreemapAtItsLevel)
 {
     const QString home = QDir::homePath();
-    const QByteArray megabytes(3 * 1000 * 1000, 'm');
-    for (const char* file : {"/Walk/alpha/src/a.bin", "/Walk/alpha/docs/b.bin", "/Walk/beta/c.bin", "/Other/d.bin"})
-        ASSERT_TRUE(qmtest::writeFile(home + file, megabytes));
-    launch();
-    bool scanned = false;
-    StorageIndex::shared().rescanEverything(true, [&] { scanned = true; });
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        const auto& snapshot = StorageIndex::shared().derived().dashboard;
-        return scanned && !StorageIndex::shared().isScanning() && snapshot
-               && snapshot->treemap.links.contains(home + "/Walk/alpha");
-    }, 60s));
-    Browser::shared().showDashboard();
     QQuickItem* screen = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(showDashboardOverAWalkTree(screen));
     // The card's own model takes the walk (the clicks on its blocks are the other test's).
     const auto card = [&]() -> QObject* {
         for (QQuickItem* item = findShown(screen, QStringLiteral("treemapPlot")); item; item = item->parentItem())
