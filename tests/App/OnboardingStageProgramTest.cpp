@@ -103,8 +103,9 @@ TEST_F(OnboardingStageProgram, AtRestEveryPageShowsItsText)
         EXPECT_EQ(shot.width(), qRound(window->width() * window->devicePixelRatio()));
         // The welcome page's hero window, which runs on below its page, is gone from under the
         // privacy page's heading.
-        if (page == 1)
+        if (page == 1) {
             EXPECT_FALSE(shown("heroPicture")) << "the hero window lies under the privacy page";
+        }
         if (page == OnboardingFlow::kStepCount - 1) {
             QQuickItem* done = shown("onboardingDone");
             ASSERT_TRUE(done);

@@ -67,8 +67,9 @@ TEST_F(OwnFoldersProgram, TheNewFilesOfSavesKilledInAnEarlierRunGoAtTheNextStart
     };
     for (const Planted& p : planted) {
         ASSERT_TRUE(qmtest::writeFile(p.path, "partly written"));
-        if (p.old)
+        if (p.old) {
             ASSERT_TRUE(ownFoldersAge(p.path));
+        }
     }
     // Named as a new file but a link to the user's letter, and a FIFO: neither is one of ours.
     const QString link = support + QStringLiteral("/.last-used.plist.5r4e3w2q1a0s9");

@@ -323,8 +323,9 @@ TEST(Defaults, AValueReadsAsTheFileGivesItBack)
         const QVariant held = store.value(key);
         EXPECT_EQ(held.typeId(), expected.typeId());
         EXPECT_EQ(PropertyList::encode(held), PropertyList::encode(expected));
-        if (expected.typeId() == QMetaType::QString)
+        if (expected.typeId() == QMetaType::QString) {
             EXPECT_EQ(held.toString().isNull(), expected.toString().isNull());
+        }
         store.setValue(key, value);      // the same again
         store.setValue(key, expected);   // and as the file gives it back
         EXPECT_EQ(changes, i + 1);

@@ -147,8 +147,9 @@ TEST(OwnFileWriter, ATopFolderLinkedToAFolderOfTheUsersIsUsedAndAnyOtherIsRefuse
         const QString top = Paths::configFolder();
         // A file of the other user's in their folder, and an undecodable store where it is ours.
         const QString store = top + QStringLiteral("/defaults.plist");
-        if (QFileInfo(target).isDir())
+        if (QFileInfo(target).isDir()) {
             ASSERT_TRUE(qmtest::writeFile(target + QStringLiteral("/defaults.plist"), "not a property list"));
+        }
 
         EXPECT_EQ(OwnFolder::topFolderProblem(store).isEmpty(), c.used);
         EXPECT_EQ(OwnFolder::topFolderProblem(top).isEmpty(), c.used);

@@ -640,8 +640,9 @@ TEST(DuplicateReviewScreen, TheToolbarsTitleGivesWayToItsControls)
             return actions && search && search->width() > 0 && actions->width() > 0;
         }));
         QQuickItem* title = host.first(QStringLiteral("duplicatesTitle"));
-        if (width > 600)
+        if (width > 600) {
             EXPECT_NE(title, nullptr);
+        }
         // The back button and the controls at the right keep apart too.
         QQuickItem* back = host.first(QStringLiteral("duplicatesBack"));
         ASSERT_NE(back, nullptr);
