@@ -2,10 +2,22 @@
 
 #include <QMatrix4x4>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtMath>
+
+#include <cmath>
 
 namespace qm {
 
 // The slide and the tilt, as one transform of the element (its scale is the item's own).
+//
+// Through a graphics API the tilt is a turn about the element's horizontal axis seen in perspective.
+// Qt Quick's software renderer draws a picture under a perspective transform through a filtered
+// fill that divides at every pixel, some ten times the work of a plain copy, and while the stage
+// moves every element is tilted: there the tilt is drawn as its flat part, the element's height
+// squashed by the turn's cosine about its centre (what the turn shows at the centre; the edges'
+// slant of a percent or less is left out), drawn through the renderer's plain scaling.
 class StageScrubTransform : public QQuickTransform {
 public:
     explicit StageScrubTransform(QObject* parent)
@@ -15,11 +27,13 @@ public:
     void set(QQuickItem* item, double dx, double dy, double tilt)
     {
         m_item = item;
-        if (dx == m_dx && dy == m_dy && tilt == m_tilt)
+        const bool flat = drawnFlat(item);
+        if (dx == m_dx && dy == m_dy && tilt == m_tilt && flat == m_flat)
             return;
         m_dx = dx;
         m_dy = dy;
         m_tilt = tilt;
+        m_flat = flat;
         update();
     }
     void applyTo(QMatrix4x4* matrix) const override
@@ -27,15 +41,28 @@ public:
         if (m_tilt != 0 && m_item) {
             const QPointF c(m_item->width() / 2, m_item->height() / 2);
             matrix->translate(float(c.x()), float(c.y()));
-            matrix->projectedRotate(float(m_tilt), 1, 0, 0);
+            if (!m_flat) {
+                matrix->projectedRotate(float(m_tilt), 1, 0, 0);
+            } else {
+                matrix->scale(1, float(std::cos(qDegreesToRadians(m_tilt))));
+            }
             matrix->translate(float(-c.x()), float(-c.y()));
         }
         matrix->translate(float(m_dx), float(m_dy));
     }
 
 private:
+    // Whether the element's window draws on the processor (the software renderer).
+    static bool drawnFlat(const QQuickItem* item)
+    {
+        const QQuickWindow* window = item ? item->window() : nullptr;
+        const auto api = window ? window->rendererInterface()->graphicsApi() : QQuickWindow::graphicsApi();
+        return api == QSGRendererInterface::Software;
+    }
+
     QPointer<QQuickItem> m_item;
     double m_dx = 0, m_dy = 0, m_tilt = 0;
+    bool m_flat = false;
 };
 
 StageScrub::StageScrub(QObject* parent)

@@ -15,7 +15,9 @@ class StageScrubTransform;
 // only once its entrance passes 0.92, all from the scroll position (StageLook), so scrolling back
 // plays it backwards. It owns the element's scale, opacity and enabled flag. Declared in an element
 // that passes its content to an inner item (OnboardingGlass), it moves the item that inner one names
-// as `scrubbedElement`. GUI thread.
+// as `scrubbedElement`. Under the software renderer the tilt is drawn flat (the height squashed by
+// the turn's cosine, no perspective): a perspective picture costs that renderer some ten copies. GUI
+// thread.
 class StageScrub : public StageLook {
     Q_OBJECT
     QML_ELEMENT

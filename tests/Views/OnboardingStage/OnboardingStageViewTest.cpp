@@ -15,6 +15,9 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <cmath>
 
 using namespace qm;
 
@@ -260,6 +263,44 @@ TEST(OnboardingStageView, EntranceAndContextFollowTheStage)
     ASSERT_TRUE(qmtest::waitUntil([&] { return StageContext::of(element)->pos() == 0; }));
     EXPECT_EQ(element->opacity(), 1);
     EXPECT_EQ(element->scale(), 1);
+}
+
+// While the stage moves every entrance tilts its element with the stage's speed. The software
+// renderer (the tests' renderer) gets it flat: no perspective (the edges stay parallel), the height
+// squashed by the turn's cosine about the centre.
+TEST(OnboardingStageView, TiltUnderTheSoftwareRendererIsFlat)
+{
+    qmtest::QmlWindow qml;
+    ASSERT_TRUE(qml.open("Item { anchors.fill: parent\n"
+                         "  StageContext.size: Qt.size(800, 600); StageContext.motion: true\n"
+                         "  StageContext.pos: 1; StageContext.velocity: 3.2\n"
+                         "  Item { StageContext.page: 1\n"
+                         "    Rectangle { objectName: \"short\"; x: 100; y: 100; width: 200; height: 100\n"
+                         "      StageScrub { kind: StageLook.Rise; y: 0.2 } }\n"
+                         "    Rectangle { objectName: \"tall\"; x: 400; width: 200; height: 600\n"
+                         "      StageScrub { kind: StageLook.Rise; y: 0.2 } } } }",
+                         {800, 600}))
+        << qml.error().toStdString();
+    ASSERT_EQ(qml.window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+    const double squash = std::cos(4 * M_PI / 180);   // the tilt at 3.2 pages a second and more
+    struct Case {
+        const char* name;
+        QRectF rect;     // the element's own rectangle, in the window
+        double height;   // as drawn
+    };
+    for (const Case& c : {Case{"short", {100, 100, 200, 100}, 100 * squash}, Case{"tall", {400, 0, 200, 600}, 600 * squash}}) {
+        SCOPED_TRACE(c.name);
+        auto* item = qml.window->findChild<QQuickItem*>(c.name);
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->scale(), 1) << "the entrance is over";
+        const QPointF tl = item->mapToScene({0, 0}), tr = item->mapToScene({c.rect.width(), 0});
+        const QPointF bl = item->mapToScene({0, c.rect.height()}), br = item->mapToScene({c.rect.width(), c.rect.height()});
+        EXPECT_NEAR(tr.x() - tl.x(), c.rect.width(), 1e-3) << "the top edge keeps its width";
+        EXPECT_NEAR(br.x() - bl.x(), c.rect.width(), 1e-3) << "the bottom edge keeps its width";
+        EXPECT_NEAR(tl.x(), c.rect.x(), 1e-3);
+        EXPECT_NEAR(bl.y() - tl.y(), c.height, 1e-3);
+        EXPECT_NEAR((tl.y() + bl.y()) / 2, c.rect.center().y(), 1e-3) << "squashed about its centre";
+    }
 }
 
 // Pacing: the engine ticks while the stage moves toward a new page and not at all at rest, however
