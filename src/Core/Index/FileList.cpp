@@ -195,8 +195,19 @@ unsigned widthFor(quint64 v) { return unsigned(std::bit_width(v) + 7) / 8; }
 
 quint64 readField(const uchar* at, unsigned width)
 {
+    // Each width spelled out, so that the copies are plain loads rather than a call.
     quint64 v = 0;
-    std::memcpy(&v, at, width);
+    switch (width) {
+    case 0: break;
+    case 1: v = at[0]; break;
+    case 2: std::memcpy(&v, at, 2); break;
+    case 3: std::memcpy(&v, at, 3); break;
+    case 4: std::memcpy(&v, at, 4); break;
+    case 5: std::memcpy(&v, at, 5); break;
+    case 6: std::memcpy(&v, at, 6); break;
+    case 7: std::memcpy(&v, at, 7); break;
+    default: std::memcpy(&v, at, 8); break;
+    }
     return v;
 }
 
@@ -451,9 +462,27 @@ FileList::Item FileList::itemAt(qsizetype i) const
 {
     if (!d->packed)
         return d->items()[i];
-    const quint32 tag = d->layout.tagBase + quint32(d->field(i, tagColumn));
-    return Item{qint64(d->field(i, bytesColumn)), d->date(i, modifiedColumn), d->date(i, arrivedColumn),
-                quint32(d->field(i, nameColumn)), quint16(tag), quint8(tag >> 16)};
+    // The row's fields in one pass, each column's place following from the widths before it.
+    const Layout layout = d->layout;
+    quint64 field[columnCount];
+    unsigned widths[columnCount];
+    unsigned stride = 0;
+    for (int c = 0; c < columnCount; ++c) {
+        widths[c] = layout.width(c);
+        stride += widths[c];
+    }
+    const uchar* at = d->rows() + std::size_t(i) * stride;
+    for (int c = 0; c < columnCount; ++c) {
+        field[c] = readField(at, widths[c]);
+        at += widths[c];
+    }
+    const auto date = [&](int column) {
+        const quint64 steps = field[column] << layout.dateShift(column);
+        return dateFromSteps(qint64(quint64(d->dateBases()[column - modifiedColumn]) + steps));
+    };
+    const quint32 tag = layout.tagBase + quint32(field[tagColumn]);
+    return Item{qint64(field[bytesColumn]), date(modifiedColumn), date(arrivedColumn), quint32(field[nameColumn]),
+                quint16(tag), quint8(tag >> 16)};
 }
 
 qint64 FileList::bytesAt(qsizetype i) const
@@ -692,9 +721,17 @@ Instant FileList::touchAt(qsizetype i) const
     return arrived >= modified ? arrived : modified;
 }
 
-void FileList::pathInto(qsizetype i, QString& out) const
+void FileList::pathInto(qsizetype i, QString& out) const { pathInto(itemAt(i), out); }
+
+FileList::Figures FileList::figuresInto(qsizetype i, QString& path) const
 {
     const Item item = itemAt(i);
+    pathInto(item, path);
+    return Figures{item.bytes, item.modified, item.arrived, &FileKinds::text(item.kind), bool(item.flags & Item::package)};
+}
+
+void FileList::pathInto(const Item& item, QString& out) const
+{
     out.resize(0);
     if (!(item.flags & Item::whole)) {
         const QString folder = d->folderText();
@@ -718,7 +755,7 @@ FileEntry FileList::at(qsizetype i) const
     FileEntry e;
     const bool whole = item.flags & Item::whole;
     e.path.reserve((whole ? 0 : d->folderText().size() + 1) + qsizetype(nameOf(item).size));
-    pathInto(i, e.path);
+    pathInto(item, e.path);
     e.bytes = item.bytes;
     e.modified = item.modified;
     e.arrived = item.arrived;

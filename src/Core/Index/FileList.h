@@ -152,6 +152,16 @@ public:
     const QString& kindAt(qsizetype i) const { return FileKinds::text(itemAt(i).kind); }
     // The path of one file, made in `out` (reused between calls).
     void pathInto(qsizetype i, QString& out) const;
+    // One file's figures, its row read once, and its path made in `path` (reused between calls): for
+    // going through every file of a list. `kind` is the kind's shared text.
+    struct Figures {
+        qint64 bytes;
+        Instant modified;
+        Instant arrived;
+        const QString* kind;
+        bool isPackage;
+    };
+    Figures figuresInto(qsizetype i, QString& path) const;
 
     // `folder`: the folder the list's files are in; names are kept relative to it (the first file
     // added fixes it). A file elsewhere keeps its whole path.
@@ -280,6 +290,7 @@ private:
     // Packs an unpacked list whose files all fit a row; false, the list untouched, when one does not.
     bool pack();
     Item itemAt(qsizetype i) const;
+    void pathInto(const Item& item, QString& out) const;
     void add(QStringView text, bool whole, qint64 bytes, Instant modified, Instant arrived, quint16 kind,
              bool isPackage);
     Data& writable(const QString& folder);

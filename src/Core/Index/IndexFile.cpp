@@ -57,29 +57,27 @@ void writeMap(PropertyListWriter& w, const FlatMap<K, V>& map)
     w.end();
 }
 
-// A list's files as entries, each path made in one reused buffer.
+// A list's files as entries, each path made in one reused buffer and each file's row read once.
 void writeEntries(PropertyListWriter& w, const FileList& list)
 {
     thread_local QString path;
     w.beginArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
-        list.pathInto(i, path);
-        const Instant modified = list.modifiedAt(i);
-        const Instant arrived = list.arrivedAt(i);
+        const FileList::Figures file = list.figuresInto(i, path);
         w.beginDictionary();
         w.key(L("path"));
         w.writeString(path);
         w.key(L("bytes"));
-        w.writeInteger(list.bytesAt(i));
+        w.writeInteger(file.bytes);
         w.key(L("modified"));
-        w.writeDate(modified);
-        if (arrived != modified) {
+        w.writeDate(file.modified);
+        if (file.arrived != file.modified) {
             w.key(L("arrived"));
-            w.writeDate(arrived);
+            w.writeDate(file.arrived);
         }
         w.key(L("kind"));
-        w.writeString(list.kindAt(i));
-        if (list.isPackageAt(i)) {
+        w.writeString(*file.kind);
+        if (file.isPackage) {
             w.key(L("isPackage"));
             w.writeBool(true);
         }

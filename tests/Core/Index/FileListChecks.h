@@ -40,6 +40,16 @@ inline void expectSameFiles(const qm::FileList& list, const QList<qm::FileEntry>
         EXPECT_EQ(list.isPackageAt(i), want.isPackage);
         list.pathInto(i, path);
         EXPECT_EQ(path, want.path);
+        // The same file in one read of its row, as the index file's save goes through a list.
+        path = QStringLiteral("left over from the file before");
+        const qm::FileList::Figures figures = list.figuresInto(i, path);
+        EXPECT_EQ(path, want.path);
+        EXPECT_EQ(figures.bytes, want.bytes);
+        EXPECT_EQ(std::bit_cast<quint64>(figures.modified), std::bit_cast<quint64>(want.modified));
+        EXPECT_EQ(std::bit_cast<quint64>(figures.arrived), std::bit_cast<quint64>(want.arrived));
+        ASSERT_NE(figures.kind, nullptr);
+        EXPECT_EQ(*figures.kind, want.kind);
+        EXPECT_EQ(figures.isPackage, want.isPackage);
     }
 }
 
