@@ -41,7 +41,7 @@ void WheelScroller::setTarget(QQuickItem* target)
     m_target = target;
     if (m_target)
         m_target->installEventFilter(this);
-    m_gliding = false;
+    setGliding(false);
     m_settle.stop();
     setMoving(false);
     Q_EMIT targetChanged();
@@ -73,7 +73,7 @@ bool WheelScroller::takeWheel(const QWheelEvent* event)
     const double goal = std::clamp(std::round(from - angle.y() / 120.0 * notchDistance()), top, bottom);
     // A flick under way (a drag let go) gives way to the wheel.
     QMetaObject::invokeMethod(view, "cancelFlick");
-    m_gliding = false;
+    setGliding(false);
     if (goal == now)
         return true;
     m_goal = goal;
@@ -95,9 +95,9 @@ bool WheelScroller::takeWheel(const QWheelEvent* event)
         m_window = view->window();
         m_frames = connect(m_window, &QQuickWindow::frameSwapped, this, &WheelScroller::frameShown);
     }
-    moveTo(first);
     m_placed = first;
-    m_gliding = true;
+    setGliding(true);
+    moveTo(first);
     return true;
 }
 
@@ -105,9 +105,10 @@ void WheelScroller::frameShown()
 {
     if (!m_gliding || !m_target)
         return;
-    m_gliding = false;
     // Someone else (a drag of the scroll bar, a jump to a row) moved the rows: their place stands.
-    if (wheelScrollerNumber(m_target, "contentY") == m_placed)
+    const bool landing = wheelScrollerNumber(m_target, "contentY") == m_placed;
+    setGliding(false);
+    if (landing)
         moveTo(m_goal);
     m_settle.start();
 }
@@ -115,6 +116,14 @@ void WheelScroller::frameShown()
 void WheelScroller::moveTo(double y)
 {
     m_target->setProperty("contentY", y);
+}
+
+void WheelScroller::setGliding(bool gliding)
+{
+    if (m_gliding == gliding)
+        return;
+    m_gliding = gliding;
+    Q_EMIT glidingChanged();
 }
 
 void WheelScroller::setMoving(bool moving)

@@ -24,12 +24,16 @@ namespace qm {
 // `moving` is true from a notch until the wheel has rested a moment (kSettle) after the last one
 // landed: the scroll bar shows meanwhile and the rows passing under the pointer take no hover, so a
 // spin of the wheel draws the rows' steps and nothing else (no fading bar or heart between notches).
+// `gliding` is true from a notch's first step until its rest is set: a place seen meanwhile is not
+// one the rows stay at, and work that follows the rows shown (which rows to fetch pictures for) waits
+// for the landing.
 // GUI thread. It cannot fail: with no view, or rows that fit the view, a notch moves nothing.
 class WheelScroller : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* target READ target WRITE setTarget NOTIFY targetChanged FINAL)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged FINAL)
+    Q_PROPERTY(bool gliding READ gliding NOTIFY glidingChanged FINAL)
 
 public:
     // Pixels one wheel line moves.
@@ -44,6 +48,7 @@ public:
     QQuickItem* target() const { return m_target; }
     void setTarget(QQuickItem* target);
     bool moving() const { return m_moving; }
+    bool gliding() const { return m_gliding; }
 
     // The distance one notch (an angle of 120) moves, in pixels.
     static double notchDistance();
@@ -51,6 +56,7 @@ public:
 Q_SIGNALS:
     void targetChanged();
     void movingChanged();
+    void glidingChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +66,7 @@ private:
     void moveTo(double y);
     void frameShown();
     void setMoving(bool moving);
+    void setGliding(bool gliding);
 
     QPointer<QQuickItem> m_target;
     QPointer<QQuickWindow> m_window;

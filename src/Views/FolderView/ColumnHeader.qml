@@ -45,6 +45,9 @@ Item {
 
     Repeater {
         model: header.columns.slots
+        // A slot's title that names no column (the "#", clock and heart slots) is an empty Text,
+        // which would follow the view's every scroll step (see ScrolledTexts) and be laid out again.
+        onItemAdded: (index, item) => ScrolledTexts.settle(item)
         delegate: Item {
             id: slotItem
             required property var modelData

@@ -218,6 +218,8 @@ Item {
             ListViewport.reset()
             return
         }
+        if (view.gliding)
+            return
         // The grid's rows hold `columnCount` items each: its band is counted in items.
         const perRow = paneRoot.listMode ? 1 : view.columnCount
         const items = paneRoot.listMode ? view.count : view.itemCount
@@ -302,7 +304,13 @@ Item {
             onWidthChanged: paneRoot.paneModel.setListWidth(width)
             Component.onCompleted: paneRoot.paneModel.setListWidth(width)
             // A wheel's notch moves the rows a fixed distance in two frames (see WheelScroller).
-            WheelScroller { id: listWheel; target: list }
+            WheelScroller {
+                id: listWheel
+                target: list
+                onGlidingChanged: if (!gliding) Qt.callLater(paneRoot.reportBand)
+            }
+            // A notch's first step is passed through, not stayed at: the band is told where it lands.
+            readonly property bool gliding: listWheel.gliding
             Binding { target: paneRoot.paneModel; property: "scrolling"; value: listWheel.moving }
             ScrollBar.vertical: ScrollBar { active: hovered || pressed || list.moving || listWheel.moving }
 
@@ -390,7 +398,13 @@ Item {
             Keys.onPressed: (event) => paneRoot.routeKey(event)
             Keys.onShortcutOverride: (event) => paneRoot.overrideKey(event)
             // A wheel's notch moves the cells a fixed distance in two frames (see WheelScroller).
-            WheelScroller { id: gridWheel; target: grid }
+            WheelScroller {
+                id: gridWheel
+                target: grid
+                onGlidingChanged: if (!gliding) Qt.callLater(paneRoot.reportBand)
+            }
+            // A notch's first step is passed through, not stayed at: the band is told where it lands.
+            readonly property bool gliding: gridWheel.gliding
             Binding { target: paneRoot.paneModel; property: "scrolling"; value: gridWheel.moving }
             ScrollBar.vertical: ScrollBar { active: hovered || pressed || grid.moving || gridWheel.moving }
             // The header spans the whole width, margins included.

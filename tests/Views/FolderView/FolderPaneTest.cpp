@@ -461,6 +461,45 @@ TEST_F(FolderPane, TellsWhichRowsAreOnScreen)
     EXPECT_LT(band().visibleLast, 40); // a few rows of cells
 }
 
+namespace {
+// The items under `item` (and `item`) that follow the view's every scroll step.
+int followingTheView(QQuickItem* item)
+{
+    int n = item->flags().testFlag(QQuickItem::ItemObservesViewport) ? 1 : 0;
+    for (QQuickItem* child : item->childItems())
+        n += followingTheView(child);
+    return n;
+}
+} // namespace
+
+// Scrolling the list half a screen at a time to its end: nothing in it follows the view's every
+// step (the column header's empty titles of the "#", clock and heart slots did, and were laid out
+// again at every frame of a scroll).
+TEST_F(FolderPane, NothingInTheListFollowsTheViewsEveryStep)
+{
+    const QString many = root + "/many";
+    QDir().mkpath(many);
+    for (int i = 0; i < 200; ++i)
+        touch(many + QStringLiteral("/file %1.txt").arg(i, 3, 10, QLatin1Char('0')));
+    browser->navigate(many);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == 200; }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return row(0) != nullptr && model()->rows()->rowCount() == 200; }, 10s));
+    QQuickItem* list = view();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->objectName(), QStringLiteral("fileList"));
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(findItem(content, QStringLiteral("columnHeader")), nullptr);
+    int steps = 0;
+    while (!list->property("atYEnd").toBool() && steps < 400) {
+        list->setProperty("contentY", list->property("contentY").toReal() + list->height() / 2);
+        QCoreApplication::processEvents();
+        ++steps;
+    }
+    ASSERT_TRUE(list->property("atYEnd").toBool());
+    EXPECT_EQ(followingTheView(content), 0);
+}
+
 // Scrolling the grid from top to bottom over 3,000 items reuses its rows and their cells: the cells
 // made stay a few screens' worth (a grid that made every cell afresh made one per item), and every
 // reused cell shows the item now in its place.
@@ -525,13 +564,7 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
     EXPECT_LT(made, 12 * columns) << "rows " << rowsOfItems << ", steps " << steps;
     // Nothing scrolled follows the view's every step: a hidden chip's label or the header's absent
     // note that did was laid out again at each step, and the whole content walked to reach it.
-    const std::function<int(QQuickItem*)> watching = [&watching](QQuickItem* item) {
-        int n = item->flags().testFlag(QQuickItem::ItemObservesViewport) ? 1 : 0;
-        for (QQuickItem* child : item->childItems())
-            n += watching(child);
-        return n;
-    };
-    EXPECT_EQ(watching(content), 0);
+    EXPECT_EQ(followingTheView(content), 0);
 
     ASSERT_TRUE(qmtest::waitUntil([&] { return row(2999) != nullptr; }));
     const QString lastPath = model()->rows()->data(model()->rows()->index(2999, 0),
@@ -729,6 +762,18 @@ TEST_F(FolderPane, AWheelNotchMovesTheRowsItsDistanceAndTheHoverFollowsOnceTheyR
                 << "hovered " << hovered.join(',').toStdString() << ", under " << under.first().toStdString();
         }
         turn(v, -4, 1000);
+        ASSERT_TRUE(resting(top));
+
+        // A slow notch tells which rows are on screen once, where it lands, and not also from the
+        // first step of its glide: each telling restarts the pictures' and media facts' work ahead.
+        const auto told = std::make_shared<int>(0);   // the listener outlives the test
+        ListViewport::shared().addListener([told](const ListViewport::Band&) { ++*told; });
+        for (int i = 1; i <= 3; ++i) {
+            turn(v, 1, 1000);
+            ASSERT_TRUE(resting(top + i * notch));
+        }
+        EXPECT_LE(*told, 3);
+        turn(v, -3, 10);
         ASSERT_TRUE(resting(top));
     }
 }
