@@ -200,19 +200,23 @@ endfunction()
 # once per batch rather than once per file. Files that cannot share a batch carry
 # SKIP_UNITY_BUILD_INCLUSION with the reason beside it.
 #
-# The core's libraries (the platform, models, core areas and the shell) are compiled 16 files a
-# batch: each batch maps the precompiled header (2.5-7 CPU-seconds of system time) and reads what the
-# header leaves out once, so fewer, larger batches save that much per batch dropped. Two batches of
-# eight compiled alone and joined: browser 18.3 + 31.0 against 32.1 CPU-seconds, platform 10.7 + 14.0
-# against 18.2, views 15.3 + 34.8 against 44.8 (no compiler cache, cores 2-3 of a machine at a load
-# of about 20, user + system time). The views' code takes 16 too, and their compiled QML batches of its
-# own (src/Views/CMakeLists.txt). The tools keep 8, where file-private helpers of one name meet when
+# The core's libraries (the platform, models, core areas and the shell) are compiled 32 files a
+# batch: each batch maps the precompiled header (2.5-7 CPU-seconds of system time), reads what the
+# header leaves out once and instantiates the templates and inline functions its files share once,
+# so fewer, larger batches save that much per batch dropped. Batches compiled alone and joined (no
+# compiler cache, one core each of cores 2-3, niced, load 14-19, user + system CPU-seconds, peak
+# memory): two views batches of 16, 29.6 + 31.1 against 43.7 (0.85 GB); four more, 141.0 alone,
+# 86.3 as two of 32 (1.02 GB) and 89.5 as one of 64 (1.42 GB), no better; the platform's two, 22.7 +
+# 17.6 against 30.7 (0.62 GB). Earlier, from 8 to 16: browser 18.3 + 31.0 against 32.1, platform 10.7 + 14.0 against 18.2.
+# The views' code takes this size too, and their compiled QML batches of its own
+# (src/Views/CMakeLists.txt). A batch of 32 stays near 1 GB at its peak, within a small machine's
+# memory per job. The tools keep 8, where file-private helpers of one name meet when
 # joined, but the pictures' registrations (qm_viewshot) and the shell's tests (tests_app) take 16,
 # their helpers named after their files. The test areas keep 8 (QM_UNITY_BATCH): the joined test
 # programs take their chunks at that size, known to share no names.
 option(QM_UNITY "Compile each area in unity batches" ON)
 set(QM_UNITY_BATCH 8 CACHE STRING "Files per unity batch (views, tools, test areas)")
-set(QM_LIBRARY_UNITY_BATCH 16 CACHE STRING "Files per unity batch of the core's libraries")
+set(QM_LIBRARY_UNITY_BATCH 32 CACHE STRING "Files per unity batch of the core's libraries")
 
 # qm_unity(<target> [BATCH <files>])
 function(qm_unity TARGET)
