@@ -23,6 +23,7 @@ SettleClock::~SettleClock()
     // running, which it warns about later.
     uninstall();
     m_keepRunning.stop();
+    QCoreApplication::processEvents();
 }
 
 void SettleClock::run(int ms, const std::function<bool()>& busy)
