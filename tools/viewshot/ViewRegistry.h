@@ -41,7 +41,12 @@ struct View {
     // Runs once the view's first frame is drawn, before the settle: a person's touch on the shown
     // view (rest the pointer on an item, press a key).
     std::function<void(QQuickWindow*)> shown;
-    int settleMs = 120;  // event-loop time after the first frame (images, layouts)
+    // Animation time after the first frame (and `shown`): animations, Behaviors and QML Timers run
+    // through it on a stepped clock, with work on the shared pool and loading pictures waited for.
+    int settleMs = 120;
+    // The view's picture waits on its own wall-clock timers or players (a tour's timeline, video
+    // frames, a preview read after a pause): its settle is spent in real time instead.
+    bool settleOnWallClock = false;
 };
 
 bool registerView(View view);

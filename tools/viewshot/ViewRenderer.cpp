@@ -1,5 +1,7 @@
 #include "ViewRenderer.h"
 
+#include "SettleClock.h"
+
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SettingEnums.h"
 
@@ -13,7 +15,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -50,6 +55,8 @@ void spin(int ms)
     loop.exec();
 }
 
+constexpr int imageLoading = 2; // Image.Loading
+
 bool waitForFrame(QQuickWindow* window, int timeoutMs)
 {
     bool swapped = false;
@@ -62,6 +69,17 @@ bool waitForFrame(QQuickWindow* window, int timeoutMs)
     }
     QObject::disconnect(link);
     return swapped;
+}
+
+// Work a view waits for off the main thread: pictures still loading, jobs on the shared pool.
+bool workUnderWay(QQuickWindow* window)
+{
+    if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        return true;
+    const auto items = window->contentItem()->findChildren<QQuickItem*>();
+    return std::any_of(items.begin(), items.end(), [](const QQuickItem* item) {
+        return item->inherits("QQuickImageBase") && item->property("status").toInt() == imageLoading;
+    });
 }
 
 } // namespace
@@ -139,7 +157,12 @@ QImage render(const View& view, const RenderOptions& options, QString* error)
         return fail(QStringLiteral("no frame was drawn"));
     if (view.shown)
         view.shown(window);
-    spin(view.settleMs);
+    if (view.settleOnWallClock) {
+        spin(view.settleMs);
+    } else {
+        SettleClock clock;
+        clock.run(view.settleMs, [window] { return workUnderWay(window); });
+    }
     QImage picture = window->grabWindow();
     window->hide();
     if (picture.isNull())

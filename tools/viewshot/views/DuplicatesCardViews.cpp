@@ -98,4 +98,5 @@ QM_VIEWSHOT_VIEW(duplicatesLift, {.name = "dashboard.duplicates-lift",
                                   .description = "The duplicates card lifted over the dimmed dashboard",
                                   .source = "qrc:/viewshot/views/DuplicateLiftFixture.qml",
                                   .size = {1200, 560},
-                                  .setup = [](qm::viewshot::Fixture&) { duplicatesCardReset(); }})
+                                  .setup = [](qm::viewshot::Fixture&) { duplicatesCardReset(); },
+                                  .settleOnWallClock = true})

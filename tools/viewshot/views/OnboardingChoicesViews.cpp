@@ -54,7 +54,8 @@ QM_VIEWSHOT_VIEW(onboardingPagePersonalize, {.name = "onboarding.page.personaliz
                                              .description = "The accent page: the twelve swatches, the chosen one ringed",
                                              .source = "qrc:/viewshot/views/OnboardingChoicesFixture.qml",
                                              .size = {1440, 900},
-                                             .settleMs = 300})
+                                             .settleMs = 300,
+                                             .settleOnWallClock = true})
 QM_VIEWSHOT_VIEW(onboardingPageAccountUnavailable,
                  {.name = "onboarding.page.account.unavailable",
                   .description = "The account page in a build without an account service",

@@ -26,7 +26,8 @@ QM_VIEWSHOT_VIEW(onboardingkit, {.name = "onboarding.kit",
                              .setup = [](qm::viewshot::Fixture&) {                                    \
                                  qm::OnboardingFlow::shared().land(qm::OnboardingFlow::Step::page);   \
                              },                                                                       \
-                             .settleMs = 400})
+                             .settleMs = 400,                                                       \
+                             .settleOnWallClock = true})
 QM_ONBOARDING_PAGE_VIEW(onboardingwelcome, welcome, "The introduction's welcome page: logo, heading, figures, the mock dashboard window")
 QM_ONBOARDING_PAGE_VIEW(onboardingprivacy, privacy, "The introduction's privacy page: the eclipse, the paragraph and three promise cards")
 QM_ONBOARDING_PAGE_VIEW(onboardingready, ready, "The introduction's last page: the horizon and \"Start using Quillmoor\"")
@@ -53,7 +54,8 @@ QM_VIEWSHOT_VIEW(onboardingbackdrop,
                           while (!ready() && waited.elapsed() < 20000)
                               QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                       },
-                  .settleMs = 2600})
+                  .settleMs = 2600,
+                  .settleOnWallClock = true})
 
 // The accent page's staged dashboard: settled, its charts drawn in (the tour under way); and caught
 // flying in, half arrived, its timeline paused on that frame.
@@ -61,7 +63,8 @@ QM_VIEWSHOT_VIEW(onboardingscene, {.name = "onboarding.scene",
                                    .description = "The staged dashboard at rest: cards on the plate, charts drawn",
                                    .source = "qrc:/viewshot/views/OnboardingSceneFixture.qml",
                                    .size = {700, 680},
-                                   .settleMs = 2600})
+                                   .settleMs = 2600,
+                                   .settleOnWallClock = true})
 QM_VIEWSHOT_VIEW(onboardingsceneflight,
                  {.name = "onboarding.scene.flight",
                   .description = "The staged dashboard mid-flight: the page half arrived, cards scattered and tilted",

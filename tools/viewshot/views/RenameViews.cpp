@@ -35,4 +35,5 @@ QM_VIEWSHOT_VIEW(renameSheet, {.name = "rename.sheet",
                                    f.properties[QStringLiteral("model")] = QVariant::fromValue(model);
                                    f.properties[QStringLiteral("paths")] = paths;
                                },
-                               .settleMs = 900})
+                               .settleMs = 900,
+                               .settleOnWallClock = true})

@@ -103,7 +103,8 @@ QM_VIEWSHOT_VIEW(settingsPrivacy, {.name = "settings.privacy",
                                        settingsPaneViewsPrivacyIndex(f);
                                        settingsPaneViewsOn(f, QStringLiteral("privacy"));
                                    },
-                                   .settleMs = 400})
+                                   .settleMs = 400,
+                                   .settleOnWallClock = true})
 QM_VIEWSHOT_VIEW(settingsAbout, {.name = "settings.about",
                                  .description = "About, with the reset question up",
                                  .source = "qrc:/viewshot/views/SettingsFixture.qml",

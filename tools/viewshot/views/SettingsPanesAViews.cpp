@@ -77,7 +77,8 @@ QM_VIEWSHOT_VIEW(settingsAppearance, {.name = "settings.appearance",
                                           onPanesPane(QStringLiteral("appearance"));
                                           qm::AppSettings::shared().setAccent(qm::AccentChoice::ocean);
                                       },
-                                      .settleMs = 400})
+                                      .settleMs = 400,
+                                      .settleOnWallClock = true})
 QM_VIEWSHOT_VIEW(settingsAppearanceRed, {.name = "settings.appearance.red",
                                          .description = "The Appearance pane with the red accent, a stored 47 and glass at 80",
                                          .source = "qrc:/viewshot/views/SettingsPaneFixture.qml",

@@ -173,7 +173,8 @@ QM_VIEWSHOT_VIEW(panel_details, {.name = "panel.details",
                                  .source = "qrc:/viewshot/views/DetailsFixture.qml",
                                  .size = {1710, 800},
                                  .setup = setupDetails,
-                                 .settleMs = 500})
+                                 .settleMs = 500,
+                                 .settleOnWallClock = true})
 
 QM_VIEWSHOT_VIEW(panel_shelf, {.name = "panel.shelf",
                                .description = "Shelf: empty; targeted; rows just added; the switcher open; no folder "
