@@ -111,9 +111,10 @@ set(qm_suites_costs
     "^Walks/SessionWalkSeeds\\." 40
     "^DashboardScreenView" 35
     "^(FolderPane|DiskCardsView)$" 30
-    "^(DuplicatesCardWindow|DuplicatesCardStamp|Frame|PresenterWindow\\..*)$" 20
-    "^(FileNameIndex|FileListViews|PropertyListBytes|TourWindow\\..*)$" 12
+    "^(DuplicatesCardWindow|DuplicatesCardStamp|Frame)$" 20
+    "^(FileNameIndex|FileListViews|PropertyListBytes)$" 12
     # The shell's suites that share a process, by their times on two busy cores.
+    "^Window$" 80
     "^(TourWindow|SessionWalk)$" 45
     "^(SongProgramProcess|MenuBarPanelWindow|Shell)$" 25
     "^(CardArtInTheProgram|SettingsIndexPanes|GeneralPane|SingleInstanceHostile|ProgramAtRest|PaletteWindow|TrashProgram)$" 14)
