@@ -114,7 +114,6 @@ set(qm_suites_costs
     "^(DuplicatesCardWindow|DuplicatesCardStamp|Frame)$" 20
     "^(FileNameIndex|FileListViews|PropertyListBytes)$" 12
     # The shell's suites that share a process, by their times on two busy cores.
-    "^Window$" 80
     "^(TourWindow|SessionWalk)$" 45
     "^(SongProgramProcess|MenuBarPanelWindow|Shell)$" 25
     "^(CardArtInTheProgram|SettingsIndexPanes|GeneralPane|SingleInstanceHostile|ProgramAtRest|PaletteWindow|TrashProgram)$" 14)
