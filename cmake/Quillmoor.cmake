@@ -28,18 +28,19 @@ include("${CMAKE_CURRENT_LIST_DIR}/TestPrograms.cmake")
 # CTest runs each test suite in one process (see TestSuites.cmake); OFF gives each test its own.
 option(QM_CTEST_BY_SUITE "Register the tests with CTest one suite per process" ON)
 
-# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST] [PROCESSORS <n>] [TIMEOUT <s>])
+# qm_test(<Area> LIBS <target>... [GUI | WIDGETS] [PROCESS_PER_TEST] [ALONE_SUITES <Suite>...]
+#         [PROCESSORS <n>] [TIMEOUT <s>])
 # Declares the tests of one tests/ area folder (tests/Core/<Area>, tests/Views/<Area>, ...) as the
 # program tests_<area>, labelled <area> in CTest and registered suite by suite (PROCESS_PER_TEST: test
-# by test). PROCESSORS: the cores one of its tests keeps busy, so that `ctest --parallel <cores>`
-# starts fewer beside it.
+# by test; ALONE_SUITES: those suites test by test, the others suite by suite). PROCESSORS: the cores
+# one of its tests keeps busy, so that `ctest --parallel <cores>` starts fewer beside it.
 #
 # The full build does not build tests_<area> on its own: the areas that share a test entry (plain,
 # GUI) are compiled together into one program (tests_core, tests_gui; see TestPrograms.cmake), which
 # CTest runs, still one suite per process. tests_<area> stays a target (`ninja tests_browser`) for
 # working on one area. WIDGETS areas are programs of their own.
 function(qm_test AREA)
-  cmake_parse_arguments(ARG "GUI;WIDGETS;PROCESS_PER_TEST" "TIMEOUT;PROCESSORS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WIDGETS;PROCESS_PER_TEST" "TIMEOUT;PROCESSORS" "LIBS;ALONE_SUITES" ${ARGN})
   string(TOLOWER "${AREA}" area)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -67,7 +68,8 @@ function(qm_test AREA)
   endif()
   set_target_properties(tests_${area} PROPERTIES
       QM_TEST_DIR "${CMAKE_CURRENT_SOURCE_DIR}" QM_TEST_LABEL ${area} QM_TEST_TIMEOUT ${ARG_TIMEOUT}
-      QM_TEST_PROCESSORS ${ARG_PROCESSORS} QM_TEST_PER_TEST ${ARG_PROCESS_PER_TEST})
+      QM_TEST_PROCESSORS ${ARG_PROCESSORS} QM_TEST_PER_TEST ${ARG_PROCESS_PER_TEST}
+      QM_TEST_ALONE_SUITES "${ARG_ALONE_SUITES}")
   if(ARG_WIDGETS)
     qm_register_tests(tests_${area} tests_${area})
   else()

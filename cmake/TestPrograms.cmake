@@ -237,7 +237,7 @@ function(qm_write_batch FILE CONTENT)
 endfunction()
 
 # qm_register_tests(<program> <area target>...): registers the program's tests with CTest, a suite
-# (or a test, for PROCESS_PER_TEST areas) per entry, each labelled with the areas its tests come from.
+# (or a test, for PROCESS_PER_TEST areas and ALONE_SUITES) per entry, each labelled with the areas its tests come from.
 function(qm_register_tests PROGRAM)
   set(table "")
   foreach(area IN LISTS ARGN)
@@ -245,8 +245,12 @@ function(qm_register_tests PROGRAM)
     foreach(property QM_TEST_DIR BINARY_DIR QM_TEST_LABEL QM_TEST_TIMEOUT QM_TEST_PROCESSORS QM_TEST_PER_TEST)
       get_target_property(value ${area} ${property})
       if(property STREQUAL "QM_TEST_PER_TEST")
+        # 1: every test alone; 0: suite by suite; else the suites whose tests run alone, joined by ':'.
+        get_target_property(alone ${area} QM_TEST_ALONE_SUITES)
         if(value OR NOT QM_CTEST_BY_SUITE)
           set(value 1)
+        elseif(alone)
+          string(REPLACE ";" ":" value "${alone}")
         else()
           set(value 0)
         endif()

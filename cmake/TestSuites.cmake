@@ -1,6 +1,7 @@
 # Registers a GoogleTest program with CTest one test suite at a time: each suite of the program is one
 # CTest test, named after the suite, that runs the program with --gtest_filter=<Suite>.*. The tests of
-# an area declared PROCESS_PER_TEST are registered one test at a time instead (<Suite>.<Test>).
+# an area declared PROCESS_PER_TEST, and of the suites an area names ALONE_SUITES, are registered one
+# test at a time instead (<Suite>.<Test>).
 #
 # A test per process (what gtest_discover_tests does) starts the program, its Qt application and, for
 # the views, the QML engine and the module's types once per test; a process per suite starts them once
@@ -23,7 +24,8 @@ if(NOT CMAKE_SCRIPT_MODE_FILE AND NOT QM_SUITES_LISTING)
 
   # qm_add_test_suites(<target> AREAS <row>... [ENVIRONMENT <VAR=value>...])
   # A row describes an area: "<source folder>|<build folder>|<label>|<time limit of a test>|
-  # <processors>|<1: a process per test>".
+  # <processors>|<1: a process per test; 0: per suite; else the suites run a process per test, joined
+  # by ':'>".
   function(qm_add_test_suites TARGET)
     cmake_parse_arguments(ARG "" "" "AREAS;ENVIRONMENT" ${ARGN})
     set(base "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}")
@@ -109,8 +111,12 @@ set(qm_suites_costs
     "^Walks/SessionWalkSeeds\\." 40
     "^DashboardScreenView" 35
     "^(FolderPane|DiskCardsView)$" 30
-    "^(DuplicatesCardWindow|DuplicatesCardStamp|Frame|PresenterWindow\\..*)$" 20
-    "^(FileNameIndex|FileListViews|PropertyListBytes|TourWindow\\..*)$" 12)
+    "^(DuplicatesCardWindow|DuplicatesCardStamp|Frame)$" 20
+    "^(FileNameIndex|FileListViews|PropertyListBytes)$" 12
+    # The shell's suites that share a process, by their times on two busy cores.
+    "^(TourWindow|SessionWalk)$" 45
+    "^(SongProgramProcess|MenuBarPanelWindow|Shell)$" 25
+    "^(CardArtInTheProgram|SettingsIndexPanes|GeneralPane|SingleInstanceHostile|ProgramAtRest|PaletteWindow|TrashProgram)$" 14)
 
 # qm_suites_add(<name> <filter> <rows...>): one CTest entry, taking the labels of every row's area,
 # the largest time limit and processors, and the first row's build folder.
@@ -185,7 +191,9 @@ foreach(i RANGE ${last_suite})
     qm_suites_area(fields "${file}")
     string(REPLACE ";" "|" row "${fields}")
     list(GET fields 5 alone)
-    if(alone)
+    string(REPLACE ":" ";" alone_suites "${alone}")
+    list(FIND alone_suites "${suite}" named)
+    if(alone STREQUAL "1" OR NOT named EQUAL -1)
       # A process per test: named and filtered as the test itself.
       qm_suites_add("${suite}.${test}" "${suite}.${test}" 1 "${row}")
     else()

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +135,10 @@ protected:
             delegate->willTerminate();
         delegate.reset();
         window = nullptr;
+        // What the window's scene handed to deleteLater goes now: the next test's window runs the
+        // process's one animation timer, which would still tick their running animations over
+        // the items that went with the window (a crash in the next test's start).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qm::StorageIndex::dropShared();
         qm::MenuBarController::resetShared();
         qm::KeyWindowTracker::resetShared();

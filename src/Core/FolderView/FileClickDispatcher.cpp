@@ -198,6 +198,7 @@ void FileClickDispatcher::activate(Browser& browser, const FileItem& item, bool 
 bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
 {
     m_typedAt = m_environment.nowMs();
+    m_typedIn = browser.location();
     m_typed += text.toCaseFolded();
     const QList<FileItem>& rows = browser.visibleItems();
     if (rows.isEmpty())
@@ -222,9 +223,10 @@ bool FileClickDispatcher::typeAhead(Browser& browser, const QString& text)
     return true;
 }
 
-bool FileClickDispatcher::typingAhead() const
+bool FileClickDispatcher::typingAhead(const Browser& browser) const
 {
-    return !m_typed.isEmpty() && m_environment.nowMs() - m_typedAt <= m_environment.typeAheadResetMs;
+    return !m_typed.isEmpty() && m_typedIn == browser.location()
+           && m_environment.nowMs() - m_typedAt <= m_environment.typeAheadResetMs;
 }
 
 bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
@@ -328,8 +330,8 @@ bool FileClickDispatcher::key(Browser& browser, const KeyPress& event)
     default: break;
     }
     if (!event.text.isEmpty()) {
-        // A pause starts a new word.
-        if (!typingAhead())
+        // A pause, or another folder, starts a new word.
+        if (!typingAhead(browser))
             m_typed.clear();
         const QString text = event.text;
         if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); })

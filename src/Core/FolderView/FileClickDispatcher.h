@@ -117,9 +117,10 @@ public:
 
     // A key that reached the file list; true when the router used it.
     bool key(Browser& browser, const KeyPress& event);
-    // A name is being typed: a word is started and its pause has not run out. A space typed now is
-    // part of the name, so the list takes Space before the window's Play/Preview shortcut.
-    bool typingAhead() const;
+    // A name is being typed in `browser`'s folder: a word is started there and its pause has not run
+    // out. A space typed now is part of the name, so the list takes Space before the window's
+    // Play/Preview shortcut. A word typed in another folder (or another browser's) is over.
+    bool typingAhead(const Browser& browser) const;
 
     // Whether clicks are ignored now (other screens, sheets or modals are up).
     bool clicksIdle(const Browser& browser) const;
@@ -149,6 +150,7 @@ private:
     std::optional<Claim> m_claim;
     QString m_typed;
     qint64 m_typedAt = 0;
+    QString m_typedIn;   // the folder the word is typed in
 };
 
 } // namespace qm

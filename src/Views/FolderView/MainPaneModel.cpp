@@ -405,7 +405,7 @@ bool MainPaneModel::key(int key, int modifiers, const QString& text)
 
 bool MainPaneModel::typingAhead() const
 {
-    return FileClickDispatcher::shared().typingAhead();
+    return m_browser && FileClickDispatcher::shared().typingAhead(*m_browser);
 }
 
 QString MainPaneModel::menuTarget() const

@@ -255,6 +255,18 @@ TEST_F(Keys, TypeAheadSelectsByName)
     EXPECT_EQ(focus(), QStringLiteral("banana"));
     EXPECT_EQ(browser->scrollTarget().value_or(QString()), id("banana"));
     now += 2000;
+    // A word typed in one folder ends there: in the next folder, within the pause, the next letter
+    // starts a new word ("c", not "bc") and Space is no longer part of a name.
+    EXPECT_TRUE(type("b"));
+    EXPECT_TRUE(router->typingAhead(*browser));
+    const QString elsewhere = QFileInfo(qmtest::makeTempDir(QStringLiteral("ahead"))).canonicalFilePath();
+    ASSERT_TRUE(qmtest::writeFile(elsewhere + QStringLiteral("/cherry"), "x"));
+    browser->navigate(elsewhere);
+    EXPECT_TRUE(browsertest::settle(*browser));
+    EXPECT_FALSE(router->typingAhead(*browser));
+    EXPECT_TRUE(type("c"));
+    EXPECT_EQ(focus(), QStringLiteral("cherry"));
+    now += 2000;
     // A leading space is no search; Ctrl with a letter is a command, not a search.
     EXPECT_FALSE(type(" "));
     EXPECT_FALSE(key(Qt::Key_X, Qt::ControlModifier, QStringLiteral("x")));
