@@ -3,11 +3,24 @@
 # (killed on exit) and `work` (its scratch folder).
 
 # start_xserver DISPLAY SIZE [wm]: Xvfb at DISPLAY with one screen of SIZE (1440x900x24), back once it
-# answers; with "wm" openbox manages its windows.
+# answers; with "wm" openbox manages its windows. It fails (and says so) when the display is another
+# server's or ours never answers: a run on another bench's server lost it when that bench ended, and
+# the program, started with no server left to reach, ended at once.
 start_xserver() {
+  local lock="/tmp/.X${1#:}-lock" own
   Xvfb "$1" -screen 0 "$2" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 1 100); do DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  own=$!
+  pids+=($own)
+  for _ in $(seq 1 100); do
+    kill -0 "$own" 2>/dev/null || break
+    [ "$(tr -d ' \n' 2>/dev/null <"$lock")" = "$own" ] && DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! kill -0 "$own" 2>/dev/null || [ "$(tr -d ' \n' 2>/dev/null <"$lock")" != "$own" ] \
+      || ! DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "no X server of our own at $1 (taken by another?): $(grep -m1 'already active' "$work/xvfb.log")" >&2
+    exit 1
+  fi
   if [ "${3:-}" = wm ]; then
     DISPLAY=$1 openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)

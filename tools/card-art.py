@@ -157,7 +157,7 @@ def page_edges(card_width=1.5, steps=4):
 
 def header_aurora(width, height):
     """The page header's light: soft curtains of neutral grey over black, opaque, with a few small
-    bright points. It carries no hue of its own, so a folder without cover colours gets a grey wash,
+    bright points scattered over it. It carries no hue of its own, so a folder without cover colours gets a grey wash,
     and the cover colours that tint it show as they are. The points set the picture's bright level,
     so the toned copies keep the curtains soft and light only the points and the curtains' crests.
     The light lies in the upper middle, where the header's fade lets it through."""
@@ -167,7 +167,9 @@ def header_aurora(width, height):
         (0.42, 0.04, 1.4, 2.2, 0.04, 0.6),
         (0.27, 0.05, 0.6, 4.1, 0.06, 0.45),
     ]
-    points = [((0.05 + 0.9 * ((k * 0.618) % 1.0)), 0.22 + 0.22 * ((k * 0.381) % 1.0)) for k in range(18)]
+    # Scattered, not in a row: the across and down steps must not be tied (0.618 and 0.382 add up to
+    # one, which laid every point on one diagonal line that showed as a dotted streak behind the rows).
+    points = [(0.05 + 0.9 * ((k * 0.618034 + 0.1) % 1.0), 0.2 + 0.26 * ((k * 0.3247 + 0.3) % 1.0)) for k in range(9)]
     for x in range(width):
         u = x / width
         rays = 0.93 + 0.04 * math.sin(u * 97.0 + 1.3) + 0.03 * math.sin(u * 37.0 + 0.2)

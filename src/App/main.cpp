@@ -20,6 +20,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 Q_IMPORT_QML_PLUGIN(QuillmoorPlugin)
 
@@ -58,6 +61,31 @@ void explain(const QString& text)
 {
     std::fprintf(stderr, "quillmoor: %s\n", qPrintable(text));
 }
+// Whether the window system Qt is about to start on can be reached. Without one Qt ends the start
+// by aborting (a core dump and "Aborted" for a missing X server, such as a closed session or a
+// display number another program's server held a moment ago); the start says why and ends with
+// status 1 instead. Only the X path is checked: a platform named by QT_QPA_PLATFORM or -platform,
+// or a Wayland session, is left to Qt. Main thread, before the application object.
+bool displayReachable(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "-display") == 0)
+            return true;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((!platform.isEmpty() && !platform.startsWith("xcb")) || !qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return true;
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        explain(QStringLiteral("no display to show the window on (DISPLAY is not set)"));
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reached)
+        explain(QStringLiteral("cannot reach the display “%1” to show the window on").arg(QString::fromLocal8Bit(display)));
+    return reached;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -65,6 +93,9 @@ int main(int argc, char* argv[])
     qm::ProcessMemory::configure();   // before any thread allocates
     if (const int status = answerOnTheTerminal(argc, argv); status >= 0)
         return status;
+
+    if (!displayReachable(argc, argv))
+        return 1;
 
     qm::QtPlayerBackend::chooseMediaBackend();   // before Qt Multimedia loads its backend
     QApplication app(argc, argv);

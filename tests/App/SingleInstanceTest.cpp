@@ -201,6 +201,40 @@ TEST(SingleInstanceHostile, HelpAndVersionAnswerOnTheTerminal)
     EXPECT_EQ(handedOverBefore(running, handedOver), 0);
 }
 
+// A start with no display to show its window on says so and ends with status 1: Qt alone aborted it
+// (a core dump), as when the X server a bench started under had just gone.
+TEST(SingleInstanceHostile, NoDisplayIsSaidAndEndsWithStatusOne)
+{
+    int unused = 900;   // a display number no server listens on
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+        ++unused;
+    struct Case {
+        QString display;   // empty: not set
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("DISPLAY is not set")},
+        {QStringLiteral(":%1").arg(unused), QStringLiteral("cannot reach the display “:%1”").arg(unused)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display.toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("DISPLAY");
+        if (!c.display.isEmpty())
+            environment.insert("DISPLAY", c.display);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QM_APP_BINARY), {"/some/folder"});
+        ASSERT_TRUE(finishes(process));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "not an abort";
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
+    }
+}
+
 // An option the program does not know ends the start with the error and the usage, status 2, and
 // never reaches the running copy.
 TEST(SingleInstanceHostile, AnUnknownOptionIsSaidAndEndsWithStatusTwo)

@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -287,6 +288,49 @@ TEST(HeaderBackdrop, FadeMaskAndTones)
     const auto teal = HeaderBackdropCanvas::tones(0x2D7E84);
     EXPECT_GT(teal.body.green(), teal.body.red());
     EXPECT_GT(teal.glow.blue(), teal.glow.red());
+}
+
+// The header picture's bright points, as the folder pane draws the band behind its rows (the band
+// stays put while the rows scroll over it): scattered, never strung along one line. Points laid on
+// one diagonal showed as a dotted streak across the top rows of every scrolled folder.
+TEST(HeaderBackdrop, BrightPointsAreScattered)
+{
+    ASSERT_FALSE(HeaderBackdropCanvas::aurora().isNull());
+    for (const QSizeF size : {QSizeF(650, 340), QSizeF(1100, 340)}) {
+        SCOPED_TRACE(size.width());
+        HeaderBackdropCanvas band;
+        band.setSize(size);
+        const QImage image = band.render(1.0).convertToFormat(QImage::Format_RGB32);
+        const auto level = [&](int x, int y) { return qGreen(image.pixel(x, y)); };
+        // A point: the brightest pixel of its 9 x 9 square, clearly above the curtain 8 pixels away
+        // on every side.
+        QList<QPointF> points;
+        for (int y = 8; y < image.height() - 8; ++y)
+            for (int x = 8; x < image.width() - 8; ++x) {
+                const int here = level(x, y);
+                bool peak = true;
+                for (int dy = -4; dy <= 4 && peak; ++dy)
+                    for (int dx = -4; dx <= 4 && peak; ++dx)
+                        peak = level(x + dx, y + dy) < here || (level(x + dx, y + dy) == here && dy * 9 + dx >= 0);
+                if (peak && here - 8 > std::max({level(x - 8, y), level(x + 8, y), level(x, y - 8), level(x, y + 8)}))
+                    points.append(QPointF(x, y));
+            }
+        ASSERT_GE(points.size(), 5) << "the points show";
+        // No line through two points passes within 4 pixels of more than one other.
+        int most = 0;
+        for (qsizetype i = 0; i < points.size(); ++i)
+            for (qsizetype j = i + 1; j < points.size(); ++j) {
+                const QPointF along = points[j] - points[i];
+                const qreal length = std::hypot(along.x(), along.y());
+                int near = 0;
+                for (const QPointF& p : points) {
+                    const QPointF off = p - points[i];
+                    near += std::abs(off.x() * along.y() - off.y() * along.x()) / length < 4 ? 1 : 0;
+                }
+                most = std::max(most, near);
+            }
+        EXPECT_LE(most, 3) << "of " << points.size() << " points";
+    }
 }
 
 // The shipped header picture carries no hue: with no cover colour the wash is grey light on the panel.
