@@ -149,6 +149,18 @@ protected:
 
     int rowOf(const QString& name) const { return model()->rows()->rowOf(root + "/" + name); }
 
+    // Opens a folder of `count` plain files ("file 000.txt" ...), waiting for every one listed.
+    void openManyFiles(int count)
+    {
+        const QString many = root + "/many";
+        QDir().mkpath(many);
+        const int digits = int(QString::number(count - 1).size());
+        for (int i = 0; i < count; ++i)
+            touch(many + QStringLiteral("/file %1.txt").arg(i, digits, 10, QLatin1Char('0')));
+        browser->navigate(many);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == count; }, 20s));
+    }
+
     QPoint centre(QQuickItem* item) const
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -477,12 +489,7 @@ int followingTheView(QQuickItem* item)
 // again at every frame of a scroll).
 TEST_F(FolderPane, NothingInTheListFollowsTheViewsEveryStep)
 {
-    const QString many = root + "/many";
-    QDir().mkpath(many);
-    for (int i = 0; i < 200; ++i)
-        touch(many + QStringLiteral("/file %1.txt").arg(i, 3, 10, QLatin1Char('0')));
-    browser->navigate(many);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == 200; }, 20s));
+    ASSERT_NO_FATAL_FAILURE(openManyFiles(200));
     ASSERT_TRUE(qmtest::waitUntil([&] { return row(0) != nullptr && model()->rows()->rowCount() == 200; }, 10s));
     QQuickItem* list = view();
     ASSERT_NE(list, nullptr);
@@ -505,13 +512,8 @@ TEST_F(FolderPane, NothingInTheListFollowsTheViewsEveryStep)
 // reused cell shows the item now in its place.
 TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
 {
-    const QString many = root + "/many";
-    QDir().mkpath(many);
-    for (int i = 0; i < 3000; ++i)
-        touch(many + QStringLiteral("/file %1.txt").arg(i, 4, 10, QLatin1Char('0')));
     browser->setViewMode(ViewMode::grid);
-    browser->navigate(many);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == 3000; }, 20s));
+    ASSERT_NO_FATAL_FAILURE(openManyFiles(3000));
     ASSERT_TRUE(qmtest::waitUntil([&] { return row(0) != nullptr && model()->rows()->rowCount() == 3000; }, 10s));
     QQuickItem* grid = view();
     ASSERT_NE(grid, nullptr);
@@ -572,7 +574,7 @@ TEST_F(FolderPane, TheGridReusesItsCellsWhileScrolling)
     EXPECT_EQ(row(2999)->property("shownPath").toString(), lastPath);
     EXPECT_TRUE(lastPath.endsWith("file 2999.txt"));
     click("many/file 2998.txt");
-    EXPECT_EQ(browser->selected(), set({many + "/file 2998.txt"}));
+    EXPECT_EQ(browser->selected(), set({root + "/many/file 2998.txt"}));
 }
 
 // A row's texts are one picture drawn from its roles: each lies where the columns and the two lines
@@ -691,12 +693,7 @@ TEST_F(FolderPane, TheHoverPassesFromRowToRowAndAFolderRestedOnIsListedAhead)
 // hover holds still; once they rest, the row under the pointer has it.
 TEST_F(FolderPane, AWheelNotchMovesTheRowsItsDistanceAndTheHoverFollowsOnceTheyRest)
 {
-    const QString many = root + "/many";
-    QDir().mkpath(many);
-    for (int i = 0; i < 400; ++i)
-        touch(many + QStringLiteral("/file %1.txt").arg(i, 3, 10, QLatin1Char('0')));
-    browser->navigate(many);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return browser->location() == many && browser->visibleCount() == 400; }, 20s));
+    ASSERT_NO_FATAL_FAILURE(openManyFiles(400));
     const double notch = WheelScroller::notchDistance();
     EXPECT_EQ(notch, QGuiApplication::styleHints()->wheelScrollLines() * 24.0);
 
