@@ -97,6 +97,14 @@ private:
     QProcess m_server;
 };
 
+// The streams standing on the server's sink, one a line; empty when none plays.
+QByteArray soundStreams(const QString& pactl)
+{
+    QProcess list;
+    list.start(pactl, {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    return list.waitForFinished(20000) ? list.readAllStandardOutput().trimmed() : QByteArray();
+}
+
 class SongProgram : public qmtest::ProgramWindow {
 protected:
     NullSinkServer sound;   // made first, gone last: the program's player leaves it before it ends
@@ -168,11 +176,7 @@ TEST(SongProgramProcess, SigtermWhileASongPlaysEndsTheProgramCleanly)
     const QString song = folder + QStringLiteral("/Red Sun.mp3");
     ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(320, 320, QColor(200, 40, 30)), 1150));   // 30 s
     // Playing: the program's stream stands on the server's sink.
-    const auto streams = [&] {
-        QProcess list;
-        list.start(pactl, {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-        return list.waitForFinished(20000) ? list.readAllStandardOutput().trimmed() : QByteArray();
-    };
+    const auto streams = [&] { return soundStreams(pactl); };
 
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
@@ -192,4 +196,46 @@ TEST(SongProgramProcess, SigtermWhileASongPlaysEndsTheProgramCleanly)
         // The next round starts once this one's stream has left the server.
         ASSERT_TRUE(qmtest::waitUntil([&] { return streams().isEmpty(); }, 60s));
     }
+}
+
+// The end of the event loop ends the player in a defined order, on the main thread and before the
+// application object goes: Qt's player with its render threads, then its sound output. Merely
+// stopped, the player kept its sound stream open to the process's exit, where PulseAudio's thread
+// still dispatched for it while the connection under it was torn down (an abort in libpulse on
+// some SIGTERMs).
+TEST(SongPlayerShutDown, EndingThePlayerWhileASongPlaysClosesItsSoundStream)
+{
+    NullSinkServer sound;
+    QString why;
+    if (!sound.start(&why))
+        GTEST_SKIP() << "PulseAudio cannot start here: " << why.toStdString();
+    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    if (pactl.isEmpty())
+        GTEST_SKIP() << "pactl is not installed: nothing tells when the song plays";
+    QtPlayerBackend::chooseMediaBackend();
+    ASSERT_TRUE(QtPlayerBackend::hasSoundDevice()) << "the null sink is no sound device to Qt";
+
+    const QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
+    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));   // 30 s
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    PlayerBackend::Events events;
+    events.failed = [&](int, const QString& text) { failure = text; };
+    backend.setEvents(std::move(events));
+    backend.load(1, song);
+    backend.play();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !soundStreams(pactl).isEmpty() || failure; }, 60s)) << "the song never played";
+    ASSERT_FALSE(failure) << failure->toStdString();
+    QPointer<QObject> player = backend.videoSource();
+    ASSERT_FALSE(player.isNull());
+
+    backend.shutDown();
+    EXPECT_TRUE(player.isNull()) << "Qt's player and its render threads outlive the end of the event loop";
+    EXPECT_TRUE(qmtest::waitUntil([&] { return soundStreams(pactl).isEmpty(); }, 30s))
+        << "the song's sound stream stays open to the process's exit";
+    // Whatever asks afterwards finds no player: none is made again at the end.
+    EXPECT_EQ(backend.videoSource(), nullptr);
+    backend.load(2, song);
+    backend.play();
+    EXPECT_EQ(backend.position(), 0.0);
 }

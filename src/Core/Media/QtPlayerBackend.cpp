@@ -38,20 +38,35 @@ QtPlayerBackend::QtPlayerBackend(QObject* parent) : QObject(parent), m_mailbox(s
     m_seekFallback.setInterval(750);
     connect(&m_seekFallback, &QTimer::timeout, this, [this] { finishSeeks(); });
     // The player lives to the end of the process, but Qt's sound output does not outlive the
-    // application object: a song still playing then would be fed into a torn-down output by the
-    // player's render threads. Playback ends with the event loop.
+    // application object, and PulseAudio's own thread goes on dispatching for every stream still
+    // open when the process exits. Stopping is not enough: the player's render threads keep their
+    // sound sink (and its stream) open, and the sound server's connection was then torn down under
+    // them at exit. Playback ends, and Qt's player goes with its threads, with the event loop.
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            m_ticker.stop();
-            m_seekFallback.stop();
-            if (m_player)
-                m_player->stop();
-        });
+        connect(app, &QCoreApplication::aboutToQuit, this, &QtPlayerBackend::shutDown);
+}
+
+void QtPlayerBackend::shutDown()
+{
+    if (m_shutDown)
+        return;
+    unload();
+    m_shutDown = true;
+    m_seekFallback.stop();
+    m_mailbox->close();
+    // The player first: deleting it joins its demuxing and render threads, and the sound sink its
+    // audio thread made closes its stream there. Only then the output it wrote to, and our sink.
+    delete m_player;
+    m_player = nullptr;
+    delete m_audio;
+    m_audio = nullptr;
+    delete m_idleSink;
+    m_idleSink = nullptr;
 }
 
 QMediaPlayer* QtPlayerBackend::player()
 {
-    if (m_player)
+    if (m_player || m_shutDown)
         return m_player;
     m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
@@ -142,8 +157,8 @@ void QtPlayerBackend::load(int item, const QString& path)
 
 void QtPlayerBackend::checked(int item, const QString& path, bool playable, double duration, bool hasVideo, bool hasAudio)
 {
-    if (item != m_item)
-        return;   // the user moved on meanwhile
+    if (item != m_item || m_shutDown)
+        return;   // the user moved on meanwhile, or the program is ending
     if (!playable) {
         if (m_events.failed)
             m_events.failed(item, QString());

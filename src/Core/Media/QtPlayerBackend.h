@@ -44,6 +44,11 @@ public:
     QObject* videoSource() override;
     double position() const override;
 
+    // Stops playback and destroys Qt's player, its sound output and our sink, on this thread and
+    // before the application object goes: nothing of the player runs once this returns. Runs when
+    // the event loop ends; later calls find no player and load nothing.
+    void shutDown();
+
     // The text of a failure when no sound device exists.
     static QString noSoundDevice();
     // Qt 6.4 picks GStreamer unless told otherwise; we play through FFmpeg (the same decoders as
@@ -74,6 +79,7 @@ private:
     std::shared_ptr<Mailbox> m_mailbox;
     int m_item = 0;
     bool m_ready = false;       // the player has the item's source
+    bool m_shutDown = false;    // the program is ending: no player any more
     bool m_wantsPlay = false;
     std::optional<qint64> m_pendingPosition;
     std::vector<std::function<void()>> m_seeksWaiting;
