@@ -90,6 +90,23 @@ public:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtime + QStringLiteral("/pulse")));
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+        // The socket's file comes before the server accepts on it: a client connecting in between is
+        // refused (Qt then finds no sound device). Ready once it answers a client of its own.
+        const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+        if (!pactl.isEmpty() && !qmtest::waitUntil([&] {
+                QProcess info;
+                info.start(pactl, {QStringLiteral("info")});
+                return (info.waitForFinished(20000) && info.exitStatus() == QProcess::NormalExit && info.exitCode() == 0)
+                       || m_server.state() == QProcess::NotRunning;
+            }, 30s)) {
+            *why = QStringLiteral("pulseaudio never answered on its socket");
+            return false;
+        }
+        if (m_server.state() == QProcess::NotRunning) {
+            *why = QStringLiteral("pulseaudio ended: ")
+                   + QString::fromLocal8Bit(m_server.readAllStandardError()).trimmed().right(400);
+            return false;
+        }
         return true;
     }
 
