@@ -1,4 +1,5 @@
 #include "Theme/PaintedImageItem.h"
+#include "Theme/SoftwareDrawing.h"
 
 #include "Theme/SharedPictures.h"
 
@@ -378,7 +379,7 @@ void PaintedImageItem::paintWaiting(const std::function<void()>& paint)
 bool PaintedImageItem::paintedOnPool() const
 {
     const QQuickWindow* shownIn = window();
-    return paintsOnPool() && shownIn && shownIn->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    return paintsOnPool() && drawsInSoftware(shownIn);
 }
 
 QImage PaintedImageItem::renderAt(const Layout& layout)
@@ -532,7 +533,7 @@ QSGTexture::Filtering PaintedImageItem::filtering(QQuickWindow& shownIn) const
         return QSGTexture::Linear;   // scaled up on screen
     // The software renderer drew painted items' pictures unfiltered: keep that look, but for a turned
     // item, whose edge (the clear border) the filter smooths.
-    if (shownIn.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+    if (!drawsInSoftware(&shownIn))
         return QSGTexture::Linear;
     const QTransform toScene = itemTransform(nullptr, nullptr);
     return toScene.m12() != 0 || toScene.m21() != 0 ? QSGTexture::Linear : QSGTexture::Nearest;

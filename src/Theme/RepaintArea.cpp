@@ -1,4 +1,5 @@
 #include "Theme/RepaintArea.h"
+#include "Theme/SoftwareDrawing.h"
 
 #include <QQuickWindow>
 #include <QSGRenderNode>
@@ -31,7 +32,7 @@ RepaintArea::RepaintArea(QQuickItem* parent)
 
 QSGNode* RepaintArea::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-    const bool software = window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const bool software = drawsInSoftware(window());
     if (!software || width() <= 0 || height() <= 0) {
         delete old;
         return nullptr;

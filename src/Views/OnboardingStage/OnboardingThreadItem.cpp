@@ -1,4 +1,5 @@
 #include "OnboardingThreadItem.h"
+#include "Theme/SoftwareDrawing.h"
 
 #include "Core/OnboardingStage/StageRamp.h"
 #include "Core/OnboardingStage/ThreadGeometry.h"
@@ -136,7 +137,7 @@ void OnboardingThreadItem::paint(QPainter* painter)
 QImage OnboardingThreadItem::pictureInParts(double scale, QList<Part>& parts)
 {
     const QQuickWindow* shownIn = window();
-    if (!shownIn || shownIn->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+    if (!drawsInSoftware(shownIn))
         return {};   // the whole picture, blended by the graphics card
     const ThreadPlan plan = currentPlan();
     const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));

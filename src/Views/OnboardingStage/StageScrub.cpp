@@ -1,4 +1,5 @@
 #include "StageScrub.h"
+#include "Theme/SoftwareDrawing.h"
 
 #include <QMatrix4x4>
 #include <QQuickItem>
@@ -55,9 +56,10 @@ private:
     // Whether the element's window draws on the processor (the software renderer).
     static bool drawnFlat(const QQuickItem* item)
     {
-        const QQuickWindow* window = item ? item->window() : nullptr;
-        const auto api = window ? window->rendererInterface()->graphicsApi() : QQuickWindow::graphicsApi();
-        return api == QSGRendererInterface::Software;
+        // Before the element is in a window, the renderer the program chose for its windows.
+        if (const QQuickWindow* window = item ? item->window() : nullptr)
+            return drawsInSoftware(window);
+        return QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
     }
 
     QPointer<QQuickItem> m_item;
