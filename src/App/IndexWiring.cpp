@@ -1,4 +1,5 @@
 #include "App/IndexWiring.h"
+#include "Platform/WorkPool.h"
 
 #include "Core/Alerts/AlertEnvironment.h"
 #include "Core/Alerts/FileAlerts.h"
@@ -93,7 +94,7 @@ IndexEnvironment IndexWiring::environment()
         sources->dashboardPublished(derived.volume.isBoot || derived.volume.isMounted, derived.lastUsedCandidates, prune);
         // The build's working memory and the dashboard it replaced are free now: hand them back,
         // off the main thread, or the program shows the build's peak all day.
-        QThreadPool::globalInstance()->start([] { ProcessMemory::returnFreed(); });
+        workPool().start([] { ProcessMemory::returnFreed(); });
     };
     return env;
 }

@@ -1,4 +1,5 @@
 #include "App/ShellWiring.h"
+#include "Platform/WorkPool.h"
 
 #include "Core/Media/MediaProbe.h"
 #include "Core/Media/MediaControls.h"
@@ -284,7 +285,7 @@ ShellServices makeShellServices()
     };
     s.startTrashAutoEmptying = [] { TrashPolicy::startAutoEmptying(); };
     s.sweepTransferLeftovers = [] {
-        QThreadPool::globalInstance()->start([] {
+        workPool().start([] {
             TransferLeftovers::sweepRecorded();
             OwnFileWriter::sweepLeftovers({Paths::supportFolder(), Paths::cacheFolder(), Paths::configFolder()});
         });

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -70,13 +71,19 @@ QString startPrivateBus(QProcess& daemon, std::chrono::milliseconds timeout)
 bool drainGlobalPool(std::chrono::milliseconds timeout)
 {
     QDeadlineTimer deadline(timeout);
-    QThreadPool* pool = QThreadPool::globalInstance();
+    // The program's work pool and Qt's (pictures painted for the introduction).
+    QThreadPool* pools[] = {&qm::workPool(), QThreadPool::globalInstance()};
+    const auto busy = [&] {
+        return std::any_of(std::begin(pools), std::end(pools), [](QThreadPool* pool) { return pool->activeThreadCount() > 0; });
+    };
     do {
-        if (!pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
-            return false;
+        for (QThreadPool* pool : pools) {
+            if (!pool->waitForDone(int(std::max<qint64>(deadline.remainingTime(), 0))))
+                return false;
+        }
         QCoreApplication::sendPostedEvents();
-    } while (pool->activeThreadCount() > 0 && !deadline.hasExpired());
-    return pool->activeThreadCount() == 0;
+    } while (busy() && !deadline.hasExpired());
+    return !busy();
 }
 
 #if defined(QM_TEST_GUI)

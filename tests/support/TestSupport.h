@@ -25,8 +25,9 @@ bool waitUntil(const std::function<bool()>& condition,
 // Spins the event loop for `duration`, letting timers and queued calls run.
 void spin(std::chrono::milliseconds duration);
 
-// Waits until the global thread pool has no task running and every result its tasks posted to the
-// main thread has been delivered (a delivered result may start more work: that is waited for too).
+// Waits until the program's work pool and Qt's global pool (where pictures are painted) have no task
+// running and every result their tasks posted to the main thread has been delivered (a delivered
+// result may start more work: that is waited for too).
 // The sync point for "a stale result, when it lands, changes nothing". Timers are not waited for.
 bool drainGlobalPool(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 

@@ -4,6 +4,7 @@
 
 #include "Core/Settings/AppSettings.h"
 #include "Core/Settings/SettingEnums.h"
+#include "Platform/WorkPool.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -74,7 +75,7 @@ bool waitForFrame(QQuickWindow* window, int timeoutMs)
 // Work a view waits for off the main thread: pictures still loading, jobs on the shared pool.
 bool workUnderWay(QQuickWindow* window)
 {
-    if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+    if (qm::workPool().activeThreadCount() > 0 || QThreadPool::globalInstance()->activeThreadCount() > 0)
         return true;
     const auto items = window->contentItem()->findChildren<QQuickItem*>();
     return std::any_of(items.begin(), items.end(), [](const QQuickItem* item) {

@@ -7,6 +7,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/Trash.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ void FileAlertsLooks::lookAtDesktop(const QDateTime& now)
     ++g_looksStarted;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     Mailbox::runThenPost<std::optional<DesktopCounts>>(
-        *QThreadPool::globalInstance(), fileAlertsLooksMailbox(), [folder] { return desktopCounts(folder); },
+        workPool(), fileAlertsLooksMailbox(), [folder] { return desktopCounts(folder); },
         [](std::optional<DesktopCounts> counts) {
             if (!counts)
                 return;
@@ -123,7 +124,7 @@ void FileAlertsLooks::lookAtTrash(const QDateTime& now)
     const int ahead = std::min(days, 3);
     const QString trash = Trash::homeTrash();
     Mailbox::runThenPost<int>(
-        *QThreadPool::globalInstance(), fileAlertsLooksMailbox(),
+        workPool(), fileAlertsLooksMailbox(),
         [ahead, days, trash, now] { return TrashPolicy::countDue(ahead, days, trash, now); },
         [ahead](int count) {
             if (count < 1)

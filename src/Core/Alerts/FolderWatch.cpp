@@ -1,4 +1,5 @@
 #include "Core/Alerts/FolderWatch.h"
+#include "Platform/WorkPool.h"
 
 #include "Core/Alerts/FileAlerts.h"
 #include "Core/Alerts/JobAlerts.h"
@@ -117,7 +118,7 @@ void FolderWatch::reconfigure()
         return;
     const quint64 generation = m_generation;
     Mailbox::runThenPost<QHash<QString, QSet<QString>>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [wanted] {
             QHash<QString, QSet<QString>> listings;
             for (const QString& folder : wanted) {
@@ -170,7 +171,7 @@ void FolderWatch::rescan(const QString& folder)
 {
     const quint64 generation = m_generation;
     Mailbox::runThenPost<std::optional<QSet<QString>>>(
-        *QThreadPool::globalInstance(), m_mailbox, [folder] { return listing(folder); },
+        workPool(), m_mailbox, [folder] { return listing(folder); },
         [this, folder, generation](std::optional<QSet<QString>> names) {
             if (names)
                 compare(folder, *names, generation);

@@ -6,6 +6,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/Trash.h"
 
 #include <QCoreApplication>
@@ -154,7 +155,7 @@ void ArchiveService::inspect(const QString& archive, std::function<void(const Ar
 {
     if (m_inspecting++ == 0)
         Q_EMIT isInspectingChanged();
-    QThreadPool& pool = m_env.pool ? *m_env.pool : *QThreadPool::globalInstance();
+    QThreadPool& pool = m_env.pool ? *m_env.pool : workPool();
     Mailbox::runThenPost<ArchiveResult<ArchiveInspection>>(
         pool, m_mailbox, [archive] { return read(archive); },
         [this, done = std::move(done)](ArchiveResult<ArchiveInspection> result) {
@@ -275,7 +276,7 @@ void ArchiveService::step(QStringList remaining, ExtractionDestination destinati
     if (remaining.isEmpty())
         return;
     const QString archive = remaining.takeFirst();
-    QThreadPool& pool = m_env.pool ? *m_env.pool : *QThreadPool::globalInstance();
+    QThreadPool& pool = m_env.pool ? *m_env.pool : workPool();
     Mailbox::runThenPost<ArchiveResult<ArchiveInspection>>(
         pool, m_mailbox, [archive] { return read(archive); },
         [this, archive, remaining, destination](ArchiveResult<ArchiveInspection> result) {
@@ -429,7 +430,7 @@ void ArchiveService::restoreOriginals(const QUuid& trash, const OperationJob& ex
     QStringList created;
     for (const LandedPair& pair : extraction.landed)
         created.append(pair.to);
-    QThreadPool& pool = m_env.pool ? *m_env.pool : *QThreadPool::globalInstance();
+    QThreadPool& pool = m_env.pool ? *m_env.pool : workPool();
     Mailbox::runThenPost<bool>(
         pool, m_mailbox,
         [created, trashItem = m_env.trashItem] {
@@ -445,7 +446,7 @@ void ArchiveService::restoreOriginals(const QUuid& trash, const OperationJob& ex
 
 void ArchiveService::reportUnfinished()
 {
-    QThreadPool& pool = m_env.pool ? *m_env.pool : *QThreadPool::globalInstance();
+    QThreadPool& pool = m_env.pool ? *m_env.pool : workPool();
     Mailbox::runThenPost<QList<UnfinishedExtractions::Record>>(
         pool, m_mailbox, [records = m_env.volumes.unfinishedRecords] {
             return records.isEmpty() ? QList<UnfinishedExtractions::Record>() : UnfinishedExtractions::collect(records);

@@ -49,7 +49,7 @@ public:
         ZipExtractor::Environment volumes = ZipExtractor::Environment::standard();
         std::function<void(const QString& folder)> openFolder;   // "open the folder after extracting"
         std::function<void(const QString& path)> trashItem;      // the restoration's trashing (worker)
-        QThreadPool* pool = nullptr;                      // the global pool when null
+        QThreadPool* pool = nullptr;                      // the work pool (`workPool`) when null
         static Environment standard();
     };
 

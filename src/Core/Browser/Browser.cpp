@@ -3,6 +3,7 @@
 #include "Core/Browser/BrowserRuns.h"
 #include "Core/Browser/ObservedValue.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/Defaults.h"
 #include "Platform/FileEvents.h"
 
@@ -458,7 +459,7 @@ void Browser::load()
     // thread, one queue, so it never overtakes a batch).
     std::weak_ptr<Mailbox> mailbox = m_mailbox;
     Mailbox::runThenPost<bool>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [this, id, folder, cancel, mailbox, interval] {
             FolderReader::read(folder, cancel, [&](ListingEvent event) {
                 if (auto box = mailbox.lock())

@@ -8,6 +8,7 @@
 #include "Core/Browser/ObservedValue.h"
 #include "Core/Browser/TextFolding.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QThreadPool>
 
@@ -113,7 +114,7 @@ void Browser::arrangeInBackground()
     const CancelToken stale = makeCancelToken();
     m_arrangeStale = stale;
     Mailbox::runThenPost<Arranged>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [source = std::move(source), plan, stale] { return Arranging::arrange(source, plan, stale.get()); },
         [this, generation, stale](Arranged arranged) {
             m_arrangeInFlight = false;
@@ -217,7 +218,7 @@ void Browser::runDeepSearch()
     m_deepSearchTask = cancel;
     const quint64 run = ++m_deepSearchRun;
     Mailbox::runThenPost<QList<FileItem>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [term, root, limit, includeHidden, cancel] {
             return FolderMeasure::search(root, TextFolding::fold(term), limit, includeHidden, cancel);
         },

@@ -6,6 +6,7 @@
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -70,7 +71,7 @@ void Browser::loadCollection()
         QStringList paths;
     };
     Mailbox::runThenPost<Built>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [paths] {
             Built out;
             for (const QString& path : paths) {

@@ -7,6 +7,7 @@
 #include "Core/Browser/BrowserRuns.h"
 #include "Core/Browser/FolderMeasure.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QThreadPool>
 
@@ -53,7 +54,7 @@ void Browser::countNext(quint64 runId)
     const bool isPackage = run.next >= run.folders.size();
     const QString path = isPackage ? run.packages[run.next - run.folders.size()] : run.folders[run.next];
     Mailbox::runThenPost<std::optional<qint64>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [path, isPackage]() -> std::optional<qint64> {
             if (isPackage)
                 return FolderMeasure::directorySize(path, FolderMeasure::packageEntryLimit);

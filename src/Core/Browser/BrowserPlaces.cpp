@@ -11,6 +11,7 @@
 #include "Core/Operations/PathRelocation.h"
 #include "Platform/Defaults.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/MountWatch.h"
 #include "Platform/NativePath.h"
 #include "Platform/NotificationCenter.h"
@@ -179,7 +180,7 @@ void Browser::loadFavorites()
         QList<FileItem> records;
     };
     Mailbox::runThenPost<Gathered>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [copy] {
             Gathered out;
             for (const QString& path : copy) {

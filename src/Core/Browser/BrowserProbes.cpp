@@ -5,6 +5,7 @@
 
 #include "Core/Browser/ObservedValue.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -138,7 +139,7 @@ void Browser::reanalyzeBPM(const FileItem& item)
     QPointer<Browser> self(this);
     const auto analyze = m_services.analyzeTempo;
     Mailbox::runThenPost<std::optional<QPair<double, double>>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [item, analyze] { return analyze ? analyze(item.path) : std::nullopt; },
         [self, item](std::optional<QPair<double, double>> result) {
             if (!self)
@@ -227,7 +228,7 @@ void Browser::prewarm(const QStringList& folders, int draw, std::chrono::millise
             return;
         const QString folder = candidates[index];
         Mailbox::runThenPost<QList<FileItem>>(
-            *QThreadPool::globalInstance(), m_mailbox,
+            workPool(), m_mailbox,
             [folder, plan, mayPersist] { return Arranging::firstRows(folder, plan, prewarmRows, mayPersist); },
             [this, token, folder, next, index, sides, draw](QList<FileItem> rows) {
                 if (token->isCancelled())

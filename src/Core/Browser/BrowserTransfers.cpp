@@ -8,6 +8,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Platform/FilePasteboard.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void Browser::paste(bool moving, const std::optional<QString>& into)
     // worker, and the jobs are submitted when the plan comes back.
     const FilePasteboard::Snapshot clip = FilePasteboard::snapshot();
     Mailbox::runThenPost<PastePlan>(
-        *QThreadPool::globalInstance(), m_mailbox, [clip, moving, destination] { return planPaste(clip, moving, destination); },
+        workPool(), m_mailbox, [clip, moving, destination] { return planPaste(clip, moving, destination); },
         [this, destination, generation = clip.generation](PastePlan plan) {
             if (plan.tooLarge) {
                 FileOperationQueue::shared().setNotice(

@@ -3,6 +3,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Thumbnails/ThumbnailCache.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -157,7 +158,7 @@ void CoverAccent::reading(const CoverPicker::Covers& covers, double side, QObjec
         }
         // The pixel work leaves the main thread; the memo is written when it comes back.
         Mailbox::runThenPost<std::optional<CoverReading>>(
-            *QThreadPool::globalInstance(), m_mailbox,
+            workPool(), m_mailbox,
             [pictures, cancel]() -> std::optional<CoverReading> {
                 return cancel->isCancelled() ? std::nullopt : CoverAnalysis::reading(*pictures);
             },

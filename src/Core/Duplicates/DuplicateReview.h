@@ -4,7 +4,7 @@
 // why, the copies the user marked to go, search, kind filter and five orders, keyboard focus, and the
 // re-checked move of the marked copies to the Trash through the file-operation queue.
 //
-// Main thread only. The disk checks of a move (plan() and send()) run on the global pool and come back
+// Main thread only. The disk checks of a move (plan() and send()) run on the work pool and come back
 // through the review's Mailbox, so a dead mount never freezes the window. A copy goes to the Trash only
 // while lstat still shows the very file the scan read (device, inode, size, modification and change
 // times), and only when its group keeps a copy that is still as scanned, is a regular file and is not

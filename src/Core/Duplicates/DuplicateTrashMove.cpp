@@ -1,5 +1,5 @@
 // The review's move of marked copies to the Trash (see DuplicateReview.h): plan, send, harvest,
-// absorb, withdraw, and following the queue's later jobs (an undo brings copies back). The disk is read on the global pool; the model changes on the main thread.
+// absorb, withdraw, and following the queue's later jobs (an undo brings copies back). The disk is read on the work pool; the model changes on the main thread.
 
 #include "Core/Duplicates/DuplicateReview.h"
 
@@ -9,6 +9,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/NativePath.h"
 
 #include <QCoreApplication>
@@ -151,7 +152,7 @@ DuplicateReview::TrashPlan DuplicateReview::makePlan(const QList<MarkedGroup>& g
 
 void DuplicateReview::plan(std::function<void(TrashPlan)> done)
 {
-    Mailbox::runThenPost<TrashPlan>(*QThreadPool::globalInstance(), m_mailbox,
+    Mailbox::runThenPost<TrashPlan>(workPool(), m_mailbox,
                                     [groups = markedGroups()] { return makePlan(groups); }, std::move(done));
 }
 
@@ -191,7 +192,7 @@ void DuplicateReview::send(const TrashPlan& plan, std::function<void(std::option
         done(std::nullopt);
         return;
     }
-    Mailbox::runThenPost<SendCheck>(*QThreadPool::globalInstance(), m_mailbox, [plan] { return checkSend(plan); },
+    Mailbox::runThenPost<SendCheck>(workPool(), m_mailbox, [plan] { return checkSend(plan); },
                                     [this, done = std::move(done)](SendCheck check) { submit(check, done); });
 }
 
@@ -354,7 +355,7 @@ void DuplicateReview::followHistory()
         return;
     const std::optional<Instant> builtAt = m_builtFrom ? m_builtFrom->finishedAt : std::nullopt;
     Mailbox::runThenPost<QList<ScannedFile>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [files = back.values()] {
             QList<ScannedFile> returned;
             for (auto [file, content] : files)

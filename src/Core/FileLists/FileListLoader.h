@@ -11,6 +11,7 @@
 // captured (the snapshot by shared pointer, inputs read on the main thread beforehand). Nothing
 // fails: a cancelled build is simply not delivered.
 
+#include "Platform/WorkPool.h"
 #include "Core/FileLists/FileList.h"
 #include "Platform/CancelToken.h"
 
@@ -31,7 +32,7 @@ class FileListLoader : public QObject {
 public:
     using Make = std::function<FilteredFileList(const CancelToken&)>;
 
-    explicit FileListLoader(ReclaimLists& lists, QThreadPool* pool = QThreadPool::globalInstance(), QObject* parent = nullptr);
+    explicit FileListLoader(ReclaimLists& lists, QThreadPool* pool = &workPool(), QObject* parent = nullptr);
     ~FileListLoader() override;
 
     // Shows the list cached under `key` (a ReclaimLists key, which names the snapshot's build) or

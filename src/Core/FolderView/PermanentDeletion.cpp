@@ -1,6 +1,7 @@
 #include "Core/FolderView/PermanentDeletion.h"
 
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/Trash.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ QStringList PermanentDeletion::remove(const QStringList& paths)
 void PermanentDeletion::run(const QStringList& paths, std::function<void(const QStringList&)> done)
 {
     Mailbox::runThenPost<QStringList>(
-        *QThreadPool::globalInstance(), m_mailbox, [paths] { return remove(paths); },
+        workPool(), m_mailbox, [paths] { return remove(paths); },
         [done = std::move(done)](QStringList failed) {
             if (done)
                 done(failed);

@@ -1,6 +1,7 @@
 #include "Core/History/HistoryStore.h"
 
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include "Core/Format/ChartFormat.h"
 #include "Core/Settings/AppSettings.h"
@@ -559,7 +560,7 @@ void HistoryStore::prewarm(const QString& volume, qint64 today, std::function<vo
     // Delivered on the application's thread even when the store has gone meanwhile: `done` still runs.
     auto mailbox = std::make_shared<Mailbox>(QCoreApplication::instance());
     Mailbox::runThenPost<QList<StorageCurve>>(
-        *QThreadPool::globalInstance(), mailbox,
+        workPool(), mailbox,
         [=] {
             QList<StorageCurve> curves;
             for (qint64 window : missing) {

@@ -3,6 +3,7 @@
 #include "Core/IndexService/StorageIndex.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QFileInfo>
 #include <QThreadPool>
@@ -71,7 +72,7 @@ void FileNameIndex::indexLoaded()
     const qint64 expected = stamp();
     m_busy = true;
     Mailbox::runThenPost<bool>(
-        *QThreadPool::globalInstance(), m_mailbox, [table = m_table, file, expected] { return table->load(file, expected); },
+        workPool(), m_mailbox, [table = m_table, file, expected] { return table->load(file, expected); },
         [this](bool loaded) {
             m_busy = false;
             if (loaded)
@@ -153,7 +154,7 @@ void FileNameIndex::runNext()
     const QSet<QString> folders = std::exchange(m_refreshQueued, {});
     m_busy = true;
     Mailbox::runThenPost<bool>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [table = m_table, folders] {
             for (const QString& folder : folders)
                 table->refreshFolder(folder);

@@ -10,7 +10,7 @@
 // table's store, a mapping once saved or read back, is let go a few seconds after searches pause.
 //
 // Made by the application as a child of the index; main thread, the walks and patches run one at a
-// time, in order: loads and patches on the global pool, the whole table's fill and saves on the
+// time, in order: loads and patches on the work pool, the whole table's fill and saves on the
 // lowered background pool (Platform/BackgroundWork.h). A table that cannot be saved stays in memory only.
 
 #include "Core/Index/IndexRecords.h"

@@ -7,6 +7,7 @@
 #include "Core/Settings/UnreadableStore.h"
 #include "Platform/Defaults.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/NativePath.h"
 
 #include <QJsonArray>
@@ -225,7 +226,7 @@ void CopyQueue::prune()
     const quint64 generation = ++m_pruneGeneration;
     CopyQueue* self = this;
     Mailbox::runThenPost<std::optional<QSet<QString>>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [paths = std::move(paths), cancel = m_pruning, mounts = m_services.mounts] {
             return VanishedPaths::goneForGood(paths, mounts ? mounts() : VanishedPaths::Mounts::current(), cancel);
         },

@@ -2,6 +2,7 @@
 
 #include "Core/Palette/PaletteText.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QThreadPool>
 
@@ -96,7 +97,7 @@ void FileNameSearch::collect()
         return;
     }
     Mailbox::runThenPost<QList<PaletteFileHit>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [lookup = m_lookup, term, scope = m_scope ? m_scope() : QString(), token = m_token] { return lookup(term, scope, token); },
         [this, generation, term](QList<PaletteFileHit> hits) {
             if (generation != m_generation)

@@ -9,7 +9,7 @@
 // collection of a new term; each published list is tagged with its term, so `hitsFor` never hands
 // old hits to a new query.
 //
-// Main thread (the lookup runs on the global pool with a cancel token). Nothing fails: a lookup
+// Main thread (the lookup runs on the work pool with a cancel token). Nothing fails: a lookup
 // that finds nothing, or no lookup at all, publishes no hits.
 
 #include "Core/Palette/PaletteCatalogue.h"

@@ -2,6 +2,7 @@
 
 #include "Core/Format/CountText.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Core/Operations/PathRelocation.h"
 #include "Core/Settings/RuntimeEnvironment.h"
 #include "Core/Settings/SerialWriter.h"
@@ -294,7 +295,7 @@ void CollectionStore::keepOnly(const QStringList& listed, const QUuid& id, std::
     }
     CollectionStore* self = this;
     Mailbox::runThenPost<QSet<QString>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [unlisted, roots = m_options.roots] {
             // An empty token never cancels: the answer is always there.
             return *VanishedPaths::goneForGood(unlisted, roots ? roots() : VanishedPaths::Mounts::current(), {});

@@ -2,6 +2,7 @@
 
 #include "Core/Format/CountText.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Operations/PathRelocation.h"
 #include "Core/Settings/SerialWriter.h"
@@ -140,7 +141,7 @@ void ShelfStore::refreshDerived()
     ShelfStore* self = this;
     const CancelToken cancel = m_deriving;
     Mailbox::runThenPost<std::optional<QList<FileItem>>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [paths, cancel]() -> std::optional<QList<FileItem>> {
             QList<FileItem> items;
             for (const QString& path : paths) {
@@ -170,7 +171,7 @@ void ShelfStore::measureDerived(const QList<FileItem>& items, const CancelToken&
 {
     ShelfStore* self = this;
     Mailbox::runThenPost<std::optional<qint64>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [items, cancel, sizeOf = m_services.sizeOf]() -> std::optional<qint64> {
             qint64 total = 0;
             for (const FileItem& item : items) {
@@ -291,7 +292,7 @@ void ShelfStore::prune()
     const quint64 generation = ++m_pruneGeneration;
     ShelfStore* self = this;
     Mailbox::runThenPost<std::optional<QSet<QString>>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [paths, cancel = m_pruning, roots = m_services.roots] {
             return VanishedPaths::goneForGood(paths, roots ? roots() : VanishedPaths::Mounts::current(), cancel);
         },

@@ -7,6 +7,7 @@
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Platform/FileEvents.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/NativePath.h"
 
@@ -415,7 +416,7 @@ void ThumbnailCache::changed(const QStringList& reported)
     if (candidates.isEmpty())
         return;
     Mailbox::runThenPost<QStringList>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [this, candidates] {
             QStringList changedPaths;
             for (const auto& [path, content] : candidates)

@@ -4,6 +4,7 @@
 #include "Core/Thumbnails/ThumbnailCache.h"
 
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QPainter>
 #include <QThreadPool>
@@ -31,7 +32,7 @@ void ThumbnailCache::hasEmbeddedArtwork(const QString& path, QObject* context, A
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     Mailbox::runThenPost<QString>(
-        *QThreadPool::globalInstance(), m_mailbox, [this, path] { return contentKey(path); },
+        workPool(), m_mailbox, [this, path] { return contentKey(path); },
         [this, path, guarded, guard, answer](QString memo) {
             if (guarded && !guard)
                 return;
@@ -58,7 +59,7 @@ void ThumbnailCache::previewHasContent(const QString& path, double side, QObject
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     Mailbox::runThenPost<QString>(
-        *QThreadPool::globalInstance(), m_mailbox, [this, path] { return contentKey(path); },
+        workPool(), m_mailbox, [this, path] { return contentKey(path); },
         [this, path, side, guarded, guard, answer](QString content) {
             if (guarded && !guard)
                 return;

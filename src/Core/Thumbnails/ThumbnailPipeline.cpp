@@ -6,6 +6,7 @@
 #include "Core/Thumbnails/ThumbnailRenderer.h"
 #include "Core/Thumbnails/ThumbnailStore.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/NativePath.h"
 
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void ThumbnailCache::preview(const QString& path, double side, QObject* context,
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     Mailbox::runThenPost<QString>(
-        *QThreadPool::globalInstance(), m_mailbox, [this, path] { return contentKey(path); },
+        workPool(), m_mailbox, [this, path] { return contentKey(path); },
         [this, path, side, guarded, guard, done](QString content) {
             if (guarded && !guard)
                 return;
@@ -210,7 +211,7 @@ void ThumbnailCache::settle(const Key& key, const std::shared_ptr<Render>& rende
         // is not rendered again at every request.
         const QString path = render->path;
         Mailbox::runThenPost<bool>(
-            *QThreadPool::globalInstance(), m_mailbox,
+            workPool(), m_mailbox,
             [path] {
                 struct stat st {};
                 return ::lstat(NativePath::encode(path).constData(), &st) != 0;

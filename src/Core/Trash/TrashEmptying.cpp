@@ -4,6 +4,7 @@
 #include "Core/Trash/TrashNotifications.h"
 #include "Core/Trash/TrashReader.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/Paths.h"
 
 #include <QThreadPool>
@@ -89,7 +90,7 @@ void TrashEmptying::contentsNow(const VolumeIdentity& volume, std::function<void
         contents.seen = std::move(seen);
         return contents;
     };
-    Mailbox::runThenPost<TrashContents>(*QThreadPool::globalInstance(), m_mailbox, measure,
+    Mailbox::runThenPost<TrashContents>(workPool(), m_mailbox, measure,
                                         [done](TrashContents contents) {
         if (done)
             done(contents);
@@ -138,7 +139,7 @@ void TrashEmptying::empty(const VolumeIdentity& volume, const std::optional<Tras
                                                     const std::optional<QSet<QByteArray>>& names) {
                                              return TrashEmptier::empty(trashAt, known, names);
                                          });
-    Mailbox::runThenPost<TrashEmptyResult>(*QThreadPool::globalInstance(), m_mailbox, [paths, volumes, dataHome, only,
+    Mailbox::runThenPost<TrashEmptyResult>(workPool(), m_mailbox, [paths, volumes, dataHome, only,
                                                                                         emptyOne] {
         QList<VolumeIdentity> known;
         if (volumes) {

@@ -1,6 +1,7 @@
 #include "Core/Trash/TrashPolicy.h"
 
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/NativePath.h"
 
 #include "Core/Settings/AppSettings.h"
@@ -95,7 +96,7 @@ int TrashPolicy::sweepOrphanInfo(const QStringList& folders, const QDateTime& no
 
 void TrashPolicy::startAutoEmptying()
 {
-    QThreadPool::globalInstance()->start([] { sweepOrphanInfo(ownTrashFolders(), QDateTime::currentDateTime()); });
+    workPool().start([] { sweepOrphanInfo(ownTrashFolders(), QDateTime::currentDateTime()); });
     runPass();
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(passIntervalSeconds * 1000);
@@ -116,7 +117,7 @@ void TrashPolicy::runPass(std::function<void(const TrashEmptyResult&)> done)
     // The result lands on the application's thread; the pass belongs to no object that could go.
     auto mailbox = std::make_shared<Mailbox>(QCoreApplication::instance());
     Mailbox::runThenPost<TrashEmptyResult>(
-        *QThreadPool::globalInstance(), mailbox, [days, path, now] { return emptyOlderThan(days, path, now); },
+        workPool(), mailbox, [days, path, now] { return emptyOlderThan(days, path, now); },
         [path, done, mailbox](TrashEmptyResult result) {
             if (result.removed > 0)
                 TrashNotifications::postEmptied(path);

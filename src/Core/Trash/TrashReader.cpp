@@ -3,6 +3,7 @@
 
 #include "Core/Index/IndexScope.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/Trash.h"
 
 #include <QCoreApplication>
@@ -224,7 +225,7 @@ void TrashReader::step(const std::shared_ptr<Pass>& pass)
 
         const Measurer measurer = m_measure;
         Mailbox::runThenPost<TrashMeasureResult>(
-            *QThreadPool::globalInstance(), m_mailbox, [measurer, paths] { return measureAll(paths, measurer); },
+            workPool(), m_mailbox, [measurer, paths] { return measureAll(paths, measurer); },
             [this, pass, key, path, startEpoch](TrashMeasureResult result) {
                 finishWalk(pass, key, path, startEpoch, result);
             });

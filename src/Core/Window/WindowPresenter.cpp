@@ -5,6 +5,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Trash/TrashPolicy.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QThreadPool>
 
@@ -151,7 +152,7 @@ void WindowPresenter::requestTrash(const QStringList& paths)
         }
         if (quick.needsWalk) {
             Mailbox::runThenPost<qint64>(
-                *QThreadPool::globalInstance(), m_mailbox, [paths, threshold] { return TrashPolicy::size(paths, threshold); },
+                workPool(), m_mailbox, [paths, threshold] { return TrashPolicy::size(paths, threshold); },
                 [this, paths, threshold, request](qint64 bytes) {
                     if (m_trashRequests != request)
                         return;

@@ -4,6 +4,7 @@
 #include "Core/Rename/RenameRecipeStore.h"
 #include "Core/Stores/StorePrompter.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -358,7 +359,7 @@ void BatchRenameModel::startRun(quint64 generation)
     m_running = makeCancelToken();
     BatchRenameModel* self = this;
     Mailbox::runThenPost<std::optional<RenamePreview>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [compute = m_env.compute, steps = pipeline(), paths = m_paths, cancel = m_running] {
             return compute ? compute(steps, paths, cancel) : std::optional<RenamePreview>();
         },

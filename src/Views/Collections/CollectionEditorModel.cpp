@@ -3,6 +3,7 @@
 #include "Core/Stores/CollectionStore.h"
 #include "Core/Stores/StoreFormat.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QImageReader>
 #include <QThreadPool>
@@ -113,7 +114,7 @@ void CollectionEditorModel::adopt(const QUrl& url)
     const quint64 adoption = ++m_adoption;
     CollectionEditorModel* self = this;
     Mailbox::runThenPost<QImage>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [path] {
             QImageReader reader(path);
             reader.setAutoTransform(true);

@@ -9,6 +9,7 @@
 #include "Core/Settings/AppSettings.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Theme/KindStyle.h"
 #include "Views/Chrome/ChromeSources.h"
 
@@ -147,7 +148,7 @@ void GrowthCardModel::warm()
             Q_EMIT prewarmed();
             return;
         }
-        Mailbox::runThenPost<bool>(*QThreadPool::globalInstance(), m_mailbox,
+        Mailbox::runThenPost<bool>(workPool(), m_mailbox,
                                    [points, windows, cancel] {
                                        if (cancel->load())
                                            return false;

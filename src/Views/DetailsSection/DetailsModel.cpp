@@ -10,6 +10,7 @@
 #include "Core/Media/PlayerEngine.h"
 #include "Core/Time/DayIndex.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 
 #include <QDateTime>
 #include <QThreadPool>
@@ -124,7 +125,7 @@ void DetailsModel::keyChanged()
     m_search = makeCancelToken();
     const quint64 generation = m_generation;
     Mailbox::runThenPost<QList<MediaRelative>>(
-        *QThreadPool::globalInstance(), m_mailbox,
+        workPool(), m_mailbox,
         [search = m_sources.relatives, item = *m_item, items = m_browser ? m_browser->items() : QList<FileItem>(),
          cancel = m_search] { return search(item, items, cancel); },
         [this, generation](QList<MediaRelative> found) {

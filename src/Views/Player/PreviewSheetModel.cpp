@@ -5,6 +5,7 @@
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 #include "Theme/KindStyle.h"
 #include "Platform/Mailbox.h"
+#include "Platform/WorkPool.h"
 #include "Platform/QuietOpen.h"
 
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ void PreviewSheetModel::load()
         });
     } else if (m_body == QLatin1String("text")) {
         Mailbox::runThenPost<std::optional<QString>>(
-            *QThreadPool::globalInstance(), m_mailbox, [path] { return readText(path); },
+            workPool(), m_mailbox, [path] { return readText(path); },
             [this, generation](std::optional<QString> text) {
                 if (generation != m_generation)
                     return;

@@ -1,3 +1,4 @@
+#include "Platform/WorkPool.h"
 #include "PrivacyFacts.h"
 
 #include "Core/Dashboard/DashboardPublication.h"
@@ -170,7 +171,7 @@ qint64 PrivacyFacts::plainFileSize(const QString& path)
 void PrivacyFacts::readLastOpenedCache()
 {
     const QString path = LastUsedStore::standardPath();
-    Mailbox::runThenPost<qint64>(*QThreadPool::globalInstance(), m_mailbox, [path] { return plainFileSize(path); },
+    Mailbox::runThenPost<qint64>(workPool(), m_mailbox, [path] { return plainFileSize(path); },
                                  [this](qint64 size) {
                                      if (m_lastOpened == size)
                                          return;

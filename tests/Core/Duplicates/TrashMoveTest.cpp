@@ -5,6 +5,7 @@
 #include "Core/Duplicates/ContentMatcher.h"
 #include "DuplicatesFixture.h"
 #include "ReviewFixture.h"
+#include "Platform/WorkPool.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +353,7 @@ TEST(DuplicateTrashMove, TheReviewFollowsAnUndoOfItsMoveAndLaterJobs)
         ASSERT_TRUE(present(p.copy));
         // The content is read on the pool; its answer is posted back.
         ASSERT_TRUE(waitUntil([&] {
-            QThreadPool::globalInstance()->waitForDone();
+            qm::workPool().waitForDone();
             QCoreApplication::sendPostedEvents();
             return returned > 0 || !c.comesBack;
         }));
