@@ -145,9 +145,11 @@ function(qm_suites_add NAME FILTER SUITE_SCALE)
   endforeach()
   list(REMOVE_DUPLICATES labels)
   # The window tests that sign in run their child in a private keyring and start the loopback account
-  # server on the one port the test build's account configuration names: two at once would meet there.
+  # server on the one port the test build's account configuration names, trusting the one authority
+  # file it names: two at once would meet there (one's authority written over the other's). An entry
+  # is such a test alone or the suite that holds one (qm_suite_in_keyring, set by the listing below).
   set(lock "")
-  if(NAME MATCHES "\\.InAPrivateKeyring$")
+  if(NAME MATCHES "\\.InAPrivateKeyring$" OR qm_suite_in_keyring)
     set(lock " RESOURCE_LOCK account-loopback")
   endif()
   set(cost "")
@@ -182,6 +184,13 @@ foreach(i RANGE ${last_suite})
   math(EXPR last_test "${test_count} - 1")
   # A suite all of whose tests are disabled runs nothing and is left out.
   set(suite_rows "")
+  set(qm_suite_in_keyring FALSE)
+  foreach(j RANGE ${last_test})
+    string(JSON test GET "${suite_json}" testsuite ${j} name)
+    if(test STREQUAL "InAPrivateKeyring")
+      set(qm_suite_in_keyring TRUE)
+    endif()
+  endforeach()
   foreach(j RANGE ${last_test})
     string(JSON test GET "${suite_json}" testsuite ${j} name)
     string(JSON file GET "${suite_json}" testsuite ${j} file)

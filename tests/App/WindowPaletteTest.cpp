@@ -1,6 +1,7 @@
 // The command palette in the program's own window (the wiring main builds): Ctrl+K opens it, typing
 // ranks the rows, Down and Return run the second row and close it; Escape removes it at once without
-// motion and after its closing motion with it; a file in an indexed folder enters the hits; "Open
+// motion and after its closing motion with it; a file in an indexed folder enters the hits; rows
+// refreshed while it is open leave the list where the keys took it; "Open
 // Settings" brings up the settings window.
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
@@ -9,6 +10,7 @@
 #include "App/ShellWiring.h"
 #include "Core/Browser/Browser.h"
 #include "Core/IndexService/StorageIndex.h"
+#include "Core/Palette/FileNameSearch.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Tour/ProductTourFlow.h"
@@ -63,6 +65,16 @@ protected:
             QQuickItem* focused = window->activeFocusItem();
             return focused && focused->objectName() == QLatin1String("commandCenterField");
         }, 20s)) << "the palette's field never took the keys";
+    }
+    // Whether the palette's row `index` lies wholly within its list's view.
+    bool rowShown(int index) const
+    {
+        QQuickItem* view = findShown(window->contentItem(), QStringLiteral("commandCenterList"));
+        QQuickItem* row = nullptr;
+        if (!view || !QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index)) || !row)
+            return false;
+        const double top = view->property("contentY").toDouble();
+        return row->y() >= top - 0.5 && row->y() + row->height() <= top + view->height() + 0.5;
     }
     void type(const QString& text)
     {
@@ -144,18 +156,44 @@ TEST_F(PaletteWindow, AKeyStepScrollsTheHighlightedRowIntoView)
     QTest::keyClick(window, Qt::Key_End);
     EXPECT_EQ(model->property("highlighted").toInt(), last);
     const auto list = [&] { return findShown(window->contentItem(), QStringLiteral("commandCenterList")); };
-    const auto lastRowShown = [&] {
-        QQuickItem* view = list();
-        QQuickItem* row = nullptr;
-        if (!view || !QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, last)) || !row)
-            return false;
-        const double top = view->property("contentY").toDouble();
-        return row->y() >= top - 0.5 && row->y() + row->height() <= top + view->height() + 0.5;
-    };
-    EXPECT_TRUE(qmtest::waitUntil(lastRowShown, 30s));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return rowShown(last); }, 30s));
     QTest::keyClick(window, Qt::Key_Home);
     EXPECT_TRUE(qmtest::waitUntil([&] { return list() && list()->property("atYBeginning").toBool(); }, 30s))
         << "and back up";
+}
+
+// The rows' words are brought up to date while the palette is open (the file names' hits come in, as
+// when the index's first walk ends and "Last indexed" changes): the list stays where the keys took it.
+// It went back to its top, the highlighted last row out of view.
+TEST_F(PaletteWindow, RowsRefreshedWhileOpenKeepTheHighlightedRowInView)
+{
+    launch(false);
+    open();
+    auto* model = qobject_cast<QAbstractItemModel*>(paletteModel());
+    ASSERT_NE(model, nullptr);
+    const int last = model->rowCount() - 1;
+    ASSERT_GT(last, 8) << "more rows than the list shows at once";
+    QTest::keyClick(window, Qt::Key_End);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return rowShown(last); }, 30s));
+    const int subtitle = model->roleNames().key("subtitle");
+    const auto favoritesSubtitle = [&] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex at = model->index(row, 0);
+            if (model->data(at, model->roleNames().key("itemId")).toString() == QLatin1String("cmd.favorites"))
+                return model->data(at, subtitle).toString();
+        }
+        return QString();
+    };
+    const QString before = favoritesSubtitle();
+    ASSERT_FALSE(before.isEmpty()) << "the favourites' row among the first rows";
+
+    Browser::shared().toggleFavorite(folder + "/apple.txt");
+    Q_EMIT FileNameSearch::shared().hitsChanged();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return favoritesSubtitle() != before; }, 30s)) << "the rows were brought up to date";
+    qmtest::settledGrab(window);
+    EXPECT_TRUE(rowShown(last)) << "the list went back to its top";
+    EXPECT_EQ(model->property("highlighted").toInt(), last);
+    Browser::shared().toggleFavorite(folder + "/apple.txt");
 }
 
 // The settings window is reachable from the keyboard: Ctrl+K, "settings", Return.

@@ -75,17 +75,30 @@ auto CommandCenterModel::step(Step&& change) -> decltype(change())
         m_inputs = read();
     auto result = change();
     const QList<PaletteItem>& now = m_palette->matches();
-    bool same = quint64(now.size()) == before;
-    for (qsizetype i = 0; same && i < now.size(); ++i)
-        same = now[i].id == m_rows[i].id && now[i].title == m_rows[i].title && now[i].subtitle == m_rows[i].subtitle
-               && now[i].enabled == m_rows[i].enabled;
-    if (!same) {
+    bool sameRows = quint64(now.size()) == before;
+    for (qsizetype i = 0; sameRows && i < now.size(); ++i)
+        sameRows = now[i].id == m_rows[i].id;
+    // Rows whose words changed (a subtitle that counts or dates something) are told as changed, not
+    // made anew: a reset would put the list back at its top while the highlight stays where it was.
+    qsizetype firstChanged = -1;
+    qsizetype lastChanged = -1;
+    for (qsizetype i = 0; sameRows && i < now.size(); ++i) {
+        if (now[i].title != m_rows[i].title || now[i].subtitle != m_rows[i].subtitle || now[i].enabled != m_rows[i].enabled) {
+            firstChanged = firstChanged < 0 ? i : firstChanged;
+            lastChanged = i;
+        }
+    }
+    if (!sameRows) {
         beginResetModel();
         m_rows = now;
         endResetModel();
         Q_EMIT listChanged();
     } else {
         m_rows = now;   // the same rows; their runs are the newest
+        if (firstChanged >= 0) {
+            Q_EMIT dataChanged(index(int(firstChanged)), index(int(lastChanged)));
+            Q_EMIT listChanged();
+        }
     }
     if (query != m_palette->query())
         Q_EMIT queryChanged();

@@ -110,6 +110,12 @@ Item {
                 closing.restart()
             }
         }
+        // New rows (other matches came in) put the list back at its top: the highlighted row is
+        // brought back into view.
+        function onListChanged() {
+            if (!scrolling.running && center.highlighted > 0 && center.highlighted < list.count)
+                list.positionViewAtIndex(center.highlighted, ListView.Contain)
+        }
         // A keyboard step scrolls the least that shows the row, easing out over 0.12 s with motion.
         function onHighlightedChanged() {
             if (!center.scrollFollows() || center.highlighted < 0 || center.highlighted >= list.count)
