@@ -11,9 +11,9 @@
 // captured (the snapshot by shared pointer, inputs read on the main thread beforehand). Nothing
 // fails: a cancelled build is simply not delivered.
 
-#include "Platform/WorkPool.h"
 #include "Core/FileLists/FileList.h"
 #include "Platform/CancelToken.h"
+#include "Platform/WorkPool.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -75,15 +75,15 @@ auto CommandCenterModel::step(Step&& change) -> decltype(change())
         m_inputs = read();
     auto result = change();
     const QList<PaletteItem>& now = m_palette->matches();
-    bool sameRows = quint64(now.size()) == before;
-    for (qsizetype i = 0; sameRows && i < now.size(); ++i)
-        sameRows = now[i].id == m_rows[i].id;
     // Rows whose words changed (a subtitle that counts or dates something) are told as changed, not
     // made anew: a reset would put the list back at its top while the highlight stays where it was.
+    bool sameRows = quint64(now.size()) == before;
     qsizetype firstChanged = -1;
     qsizetype lastChanged = -1;
     for (qsizetype i = 0; sameRows && i < now.size(); ++i) {
-        if (now[i].title != m_rows[i].title || now[i].subtitle != m_rows[i].subtitle || now[i].enabled != m_rows[i].enabled) {
+        sameRows = now[i].id == m_rows[i].id;
+        if (sameRows && (now[i].title != m_rows[i].title || now[i].subtitle != m_rows[i].subtitle
+                         || now[i].enabled != m_rows[i].enabled)) {
             firstChanged = firstChanged < 0 ? i : firstChanged;
             lastChanged = i;
         }
