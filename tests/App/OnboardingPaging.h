@@ -1,9 +1,10 @@
 #pragma once
 
 // The first-run introduction's paging for the program-window fixtures: the flow's page, a shown item
-// by name, and a key pressed until the page turns. Main thread only.
+// by name, a key or press repeated until the page turns or the first run ends. Main thread only.
 
 #include "Core/OnboardingFlow/OnboardingFlow.h"
+#include "Core/Settings/AppSettings.h"
 
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 
 namespace qmtest {
 
@@ -26,13 +28,28 @@ protected:
     // is dropped, so it is pressed again (each press turns at most one page).
     void pageTo(int key, int to)
     {
+        turnBy([&] { QTest::keyClick(this->window, Qt::Key(key)); }, to);
+    }
+    // The same with any press (a click on a button).
+    void turnBy(const std::function<void()>& press, int to)
+    {
         const int from = step();
         ASSERT_TRUE(waitUntil([&] {
             if (step() == from)
-                QTest::keyClick(this->window, Qt::Key(key));
+                press();
             return step() != from;
         }, std::chrono::seconds(20)));
         ASSERT_EQ(step(), to);
+    }
+    // Presses until the first run ends: the last page's button is paced by the same beat (a landing
+    // on a page does not restart it, a press does), and a fast machine reaches it within the beat.
+    void finishBy(const std::function<void()>& press)
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            if (!qm::AppSettings::shared().hasCompletedFirstLaunch())
+                press();
+            return qm::AppSettings::shared().hasCompletedFirstLaunch();
+        }, std::chrono::seconds(20)));
     }
 };
 

@@ -88,13 +88,8 @@ TEST_F(OnboardingProgram, KeysWalkTheIntroductionAndTheLastPageEndsTheFirstRun)
             QTest::keyClick(window, Qt::Key_Tab);
         return done->hasActiveFocus();
     }, 20s));
-    // Return presses it; a press within the page's beat of the last page change is refused, so the
-    // test presses again until the first run ends.
-    ASSERT_TRUE(qmtest::waitUntil([&] {
-        if (!AppSettings::shared().hasCompletedFirstLaunch())
-            QTest::keyClick(window, Qt::Key_Return);
-        return AppSettings::shared().hasCompletedFirstLaunch();
-    }, 20s));
+    // Return presses it (again, while the beat of the last page change refuses it).
+    ASSERT_NO_FATAL_FAILURE(finishBy([&] { QTest::keyClick(window, Qt::Key_Return); }));
     ASSERT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingView"); }, 20s));
 
     // The window takes the keys: the rows move the selection.
@@ -123,9 +118,9 @@ TEST_F(OnboardingProgram, ReturnAlonePassesEveryPageAlsoAfterAMouseClick)
         ASSERT_TRUE(next);
         int from = 0;
         if (clickFirst) {
+            // Clicked again until the page turns: the first round's last press may still hold the beat.
             const QPointF centre = next->mapToScene(QPointF(next->width() / 2, next->height() / 2));
-            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-            ASSERT_TRUE(qmtest::waitUntil([&] { return step() == 1; }, 20s));
+            ASSERT_NO_FATAL_FAILURE(turnBy([&] { QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint()); }, 1));
             EXPECT_TRUE(next->hasActiveFocus()) << "the click leaves the keys on Next";
             from = 1;
         }

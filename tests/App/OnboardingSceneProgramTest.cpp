@@ -8,6 +8,7 @@
 #include "Core/OnboardingStage/DashboardScene.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tour/ProductTourFlow.h"
+#include "OnboardingPaging.h"
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
@@ -26,7 +27,7 @@ using qmtest::findShown;
 
 namespace {
 
-class OnboardingSceneProgram : public qmtest::ProgramWindow {
+class OnboardingSceneProgram : public qmtest::OnboardingPaging<qmtest::ProgramWindow> {
 protected:
     void SetUp() override
     {
@@ -61,19 +62,6 @@ protected:
         ProductTourFlow::shared().setTimers({});
         ProductTourFlow::shared().finish();
         qmtest::ProgramWindow::TearDown();
-    }
-    QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
-    static int step() { return OnboardingFlow::shared().stepIndex(); }
-    // Presses `key` until the page changes (a press within the beat of the last change is dropped).
-    void pageTo(int key, int to)
-    {
-        const int from = step();
-        ASSERT_TRUE(qmtest::waitUntil([&] {
-            if (step() == from)
-                QTest::keyClick(window, Qt::Key(key));
-            return step() != from;
-        }, 20s));
-        ASSERT_EQ(step(), to);
     }
 };
 
@@ -149,8 +137,7 @@ TEST_F(OnboardingSceneProgram, TheAccentPageStagesTheDashboardWhileItIsNear)
     ASSERT_TRUE(done);
     ASSERT_TRUE(qmtest::waitUntil([&] { return done->isEnabled(); }, 20s));
     EXPECT_FALSE(shown("dashboardSceneItem"));
-    QTest::keyClick(window, Qt::Key_Return);
-    EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    ASSERT_NO_FATAL_FAILURE(finishBy([&] { QTest::keyClick(window, Qt::Key_Return); }));
 }
 
 // With animations off the stage stands still at rest: the silk video is neither shown nor playing

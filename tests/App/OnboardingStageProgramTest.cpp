@@ -6,6 +6,7 @@
 #include "Core/Media/QtPlayerBackend.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Tour/ProductTourFlow.h"
+#include "OnboardingPaging.h"
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
 
@@ -23,7 +24,7 @@ using qmtest::findShown;
 
 namespace {
 
-class OnboardingStageProgram : public qmtest::ProgramWindow {
+class OnboardingStageProgram : public qmtest::OnboardingPaging<qmtest::ProgramWindow> {
 protected:
     void SetUp() override
     {
@@ -37,7 +38,6 @@ protected:
         ProductTourFlow::shared().finish();
         qmtest::ProgramWindow::TearDown();
     }
-    QQuickItem* shown(const char* name) const { return findShown(window->contentItem(), QString::fromLatin1(name)); }
 };
 
 // Pixels of `shot` inside the item's frame (at the window's pixel ratio) brighter than `floor`.
@@ -199,8 +199,7 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
     ASSERT_TRUE(done);
     OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
     ASSERT_TRUE(qmtest::waitUntil([&] { return done->isEnabled(); }, 20s));
-    QTest::keyClick(window, Qt::Key_Return);
-    EXPECT_TRUE(qmtest::waitUntil([] { return AppSettings::shared().hasCompletedFirstLaunch(); }, 20s));
+    ASSERT_NO_FATAL_FAILURE(finishBy([&] { QTest::keyClick(window, Qt::Key_Return); }));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("onboardingStage"); }, 20s));
 }
 
@@ -259,6 +258,7 @@ TEST_F(OnboardingStageProgram, BackdropPlaysBehindThePages)
     ASSERT_TRUE(done);
     OnboardingFlow::shared().land(OnboardingFlow::Step::ready);
     ASSERT_TRUE(qmtest::waitUntil([&] { return done->isEnabled(); }, 20s));
-    QTest::mouseClick(window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+    const QPoint centre = done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint();
+    ASSERT_NO_FATAL_FAILURE(finishBy([&] { QTest::mouseClick(window, Qt::LeftButton, {}, centre); }));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("stageBackdrop"); }, 20s));
 }
