@@ -149,6 +149,10 @@ TEST_F(SettingsIndexPanes, StatusRescanAndClearingTheIndex)
         EXPECT_TRUE(QFileInfo::exists(index().storeFile()));
     }
 
+    // The start's own scan looks a launch delay after the start: on a fast machine this point comes
+    // sooner, and that scan would refill the index just cleared.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !index().isLaunchScanPending(); }, 30s));
+    ASSERT_FALSE(index().isScanning()) << "the index was up to date";
     click(settings, find(settings, "clearIndex"));
     ASSERT_TRUE(qmtest::waitUntil([&] { return question(settings, "clearIndex"); }));
     click(settings, find(settings, "settingsQuestionAction"));

@@ -122,6 +122,17 @@ QByteArray soundStreams(const QString& pactl)
     return list.waitForFinished(20000) ? list.readAllStandardOutput().trimmed() : QByteArray();
 }
 
+// Starts `sound` and finds pactl, which tells when a stream plays: why a test that watches the
+// streams skips here, or nothing when both are there.
+QString soundStreamsMissing(NullSinkServer& sound, QString* pactl)
+{
+    QString why;
+    if (!sound.start(&why))
+        return QStringLiteral("PulseAudio cannot start here: ") + why;
+    *pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    return pactl->isEmpty() ? QStringLiteral("pactl is not installed: nothing tells when the song plays") : QString();
+}
+
 class SongProgram : public qmtest::ProgramWindow {
 protected:
     NullSinkServer sound;   // made first, gone last: the program's player leaves it before it ends
@@ -182,12 +193,9 @@ TEST_F(SongProgram, ASongWithCoverArtPlaysThroughASoundDeviceToItsEnd)
 TEST(SongProgramProcess, SigtermWhileASongPlaysEndsTheProgramCleanly)
 {
     NullSinkServer sound;
-    QString why;
-    if (!sound.start(&why))
-        GTEST_SKIP() << "PulseAudio cannot start here: " << why.toStdString();
-    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    if (pactl.isEmpty())
-        GTEST_SKIP() << "pactl is not installed: nothing tells when the song plays";
+    QString pactl;
+    if (const QString missing = soundStreamsMissing(sound, &pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
 
     const QString folder = qmtest::makeTempDir(QStringLiteral("music"));
     const QString song = folder + QStringLiteral("/Red Sun.mp3");
@@ -223,12 +231,9 @@ TEST(SongProgramProcess, SigtermWhileASongPlaysEndsTheProgramCleanly)
 TEST(SongPlayerShutDown, EndingThePlayerWhileASongPlaysClosesItsSoundStream)
 {
     NullSinkServer sound;
-    QString why;
-    if (!sound.start(&why))
-        GTEST_SKIP() << "PulseAudio cannot start here: " << why.toStdString();
-    const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    if (pactl.isEmpty())
-        GTEST_SKIP() << "pactl is not installed: nothing tells when the song plays";
+    QString pactl;
+    if (const QString missing = soundStreamsMissing(sound, &pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     QtPlayerBackend::chooseMediaBackend();
     ASSERT_TRUE(QtPlayerBackend::hasSoundDevice()) << "the null sink is no sound device to Qt";
 

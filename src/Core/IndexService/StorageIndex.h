@@ -196,6 +196,8 @@ public:
     bool isSavePending() const { return m_store->isPending(); }
     int dashboardBuildsStarted() const { return m_dashboard->buildsStarted(); }
     bool isRefreshPending() const { return m_changes->isRefreshPending(); }
+    // The start's own scan, a launch delay after the index was made, has not looked yet.
+    bool isLaunchScanPending() const { return m_launchScanPending; }
     bool isVolumeReadInFlight() const { return m_tracker->isReadInFlight(); }
     bool isFolding() const { return m_changes->isFolding(); }
     int rootRescanCount() const { return m_changes->rootRescanCount(); }
