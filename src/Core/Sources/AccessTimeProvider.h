@@ -21,6 +21,13 @@ public:
     };
     explicit AccessTimeProvider(Sources sources = {});
 
+    // Paths asked at a time by the program's store. Each batch reads the mount table and the
+    // recent list once, then costs a statx a path, on inodes the index's walk has usually just
+    // read: far cheaper than a query to a search service, so batches are larger than the store's
+    // default. A first index's 5,000 large files are two batches and one breath, not 25 batches,
+    // 25 readings of the recent list and 2.4 s of breaths.
+    static constexpr int batchSize = 2500;
+
     Answers lastUsed(const QStringList& paths) override;
 
     // path -> the latest of each bookmark's "modified" and "visited" dates, for the local files of

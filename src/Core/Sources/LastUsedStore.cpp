@@ -115,6 +115,7 @@ LastUsedStore& LastUsedStore::shared()
     static LastUsedStore* store = new LastUsedStore(Options{
         .storePath = standardPath(),
         .provider = std::make_shared<AccessTimeProvider>(),
+        .batchSize = AccessTimeProvider::batchSize,
     });
     return *store;
 }

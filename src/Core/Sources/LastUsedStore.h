@@ -42,8 +42,9 @@ struct LastUsedRecord {
 // The last-used dates of the dashboard's large files, kept in "last-used.plist" in the support
 // folder between launches. A refresh asks the provider about new and changed files first (in the
 // caller's order), then re-asks at most 400 answers a week old or older (oldest first); an answer
-// younger than a week for an unchanged file is never asked again. Questions go 200 paths at a
-// time with a short breath between them; the file is written once, at the end of a refresh.
+// younger than a week for an unchanged file is never asked again. Questions go in batches (200
+// paths, or the provider's own size: the program's access-time provider takes 2,500) with a short
+// breath between them; the file is written once, at the end of a refresh.
 //
 // Threads: every operation runs on the store's own serial queue, one at a time; the provider runs
 // on a pool thread, and the queue is free while it works and during the breaths, so a clear or a
