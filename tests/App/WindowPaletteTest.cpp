@@ -1,7 +1,9 @@
 // The command palette in the program's own window (the wiring main builds): Ctrl+K opens it, typing
 // ranks the rows, Down and Return run the second row and close it; Escape removes it at once without
 // motion and after its closing motion with it; a file in an indexed folder enters the hits; rows
-// refreshed while it is open leave the list where the keys took it; "Open
+// refreshed while it is open leave the list where the keys took it, and rows made anew under a
+// resting pointer leave the highlight where the keys put it; a palette that goes leaves another's
+// search; "Open
 // Settings" brings up the settings window.
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
@@ -15,6 +17,7 @@
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Tour/ProductTourFlow.h"
 #include "Core/Window/WindowPresenter.h"
+#include "Views/CommandCenter/CommandCenterModel.h"
 #include "support/TestSupport.h"
 #include "ProgramWindow.h"
 
@@ -194,6 +197,81 @@ TEST_F(PaletteWindow, RowsRefreshedWhileOpenKeepTheHighlightedRowInView)
     EXPECT_TRUE(rowShown(last)) << "the list went back to its top";
     EXPECT_EQ(model->property("highlighted").toInt(), last);
     Browser::shared().toggleFavorite(folder + "/apple.txt");
+}
+
+// The pointer rests on a row and takes the highlight by moving there; the keys step one further; then
+// the rows are made anew as a file hit comes in, the row under the pointer with them. The highlight
+// stays on the keys' row: it went back to the row under the resting pointer, and Return ran that one.
+TEST_F(PaletteWindow, RowsMadeAnewUnderARestingPointerLeaveTheKeysHighlight)
+{
+    for (const char* name : {"apple-1.txt", "apple-2.txt", "apple-3.txt"})
+        ASSERT_TRUE(qmtest::writeFile(folder + "/" + name, "x"));
+    launch(false);
+    open();
+    auto* model = qobject_cast<QAbstractItemModel*>(paletteModel());
+    ASSERT_NE(model, nullptr);
+    const int idRole = model->roleNames().key("itemId");
+    const int titleRole = model->roleNames().key("title");
+    const auto has = [&](const QString& title) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 0), titleRole).toString() == title)
+                return true;
+        return false;
+    };
+    const auto highlightedId = [&] {
+        return model->data(model->index(model->property("highlighted").toInt(), 0), idRole).toString();
+    };
+    // The pointer counts only once the keys' guard (a quarter of a second) has passed: waited on the
+    // clock, never shorter.
+    const auto pastTheGuard = [] {
+        const auto keyed = std::chrono::steady_clock::now();
+        return qmtest::waitUntil([&] { return std::chrono::steady_clock::now() - keyed > 400ms; }, 10s);
+    };
+    type(QStringLiteral("apple"));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return has("apple-3.txt"); }, 30s)) << "the browsed folder's files among the hits";
+    ASSERT_GE(model->rowCount(), 3);
+    ASSERT_TRUE(pastTheGuard());
+
+    QQuickItem* list = findShown(window->contentItem(), QStringLiteral("commandCenterList"));
+    ASSERT_NE(list, nullptr);
+    QQuickItem* second = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, second), Q_ARG(int, 1)));
+    ASSERT_NE(second, nullptr);
+    QTest::mouseMove(window, second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return model->property("highlighted").toInt() == 1; }, 30s))
+        << "the pointer moved onto the second row and took the highlight";
+    QTest::keyClick(window, Qt::Key_Down);
+    ASSERT_EQ(model->property("highlighted").toInt(), 2);
+    const QString chosen = highlightedId();
+    ASSERT_TRUE(pastTheGuard());
+
+    ASSERT_TRUE(qmtest::writeFile(folder + "/apple-0.txt", "x"));
+    FileNameSearch::shared().refresh();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return has("apple-0.txt"); }, 30s)) << "the new hit came in";
+    // Something else in the window changes, as the index's progress does while it walks: Qt Quick
+    // then hands the resting pointer's hover again to whatever lies under it at the next frame it
+    // draws (a grab does not).
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    for (const double opacity : {0.99, 1.0}) {
+        const int before = frames;
+        window->contentItem()->setOpacity(opacity);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return frames > before; }, 30s));
+    }
+    EXPECT_EQ(highlightedId(), chosen) << "the row under the resting pointer took the highlight";
+}
+
+// Two palettes, as two windows have: the one that goes (or whose removal comes late) leaves the other's
+// file search running. It stopped the shared search, and the open palette found no files.
+TEST_F(PaletteWindow, APaletteThatGoesLeavesAnotherPalettesSearch)
+{
+    auto first = std::make_unique<CommandCenterModel>();
+    CommandCenterModel second;
+    first->setProperty("query", QStringLiteral("ap"));
+    second.setProperty("query", QStringLiteral("apple"));
+    ASSERT_EQ(FileNameSearch::shared().term(), QStringLiteral("apple"));
+    first.reset();
+    EXPECT_EQ(FileNameSearch::shared().term(), QStringLiteral("apple"));
 }
 
 // The settings window is reachable from the keyboard: Ctrl+K, "settings", Return.

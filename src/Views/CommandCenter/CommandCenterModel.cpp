@@ -11,6 +11,13 @@ namespace qm {
 
 namespace {
 
+// The palette whose query the shared file-name search follows.
+const CommandCenterModel*& searcher()
+{
+    static const CommandCenterModel* model = nullptr;
+    return model;
+}
+
 QString commandCenterModelText(const char* text)
 {
     return QCoreApplication::translate("Palette", text);
@@ -43,7 +50,10 @@ CommandCenterModel::CommandCenterModel(QObject* parent) : QAbstractListModel(par
         if (const auto& dismiss = PaletteServices::shared().dismiss)
             dismiss();
     };
-    env.search = [](const QString& query) { FileNameSearch::shared().search(query); };
+    env.search = [this](const QString& query) {
+        searcher() = this;
+        FileNameSearch::shared().search(query);
+    };
     m_palette = std::make_unique<PaletteModel>(std::move(sources), std::move(env));
 
     FileNameSearch& search = FileNameSearch::shared();
@@ -53,9 +63,14 @@ CommandCenterModel::CommandCenterModel(QObject* parent) : QAbstractListModel(par
 
 CommandCenterModel::~CommandCenterModel()
 {
-    // The palette left the screen: its search ends, and tells this model nothing more.
+    // The palette left the screen: its search ends, and tells this model nothing more. A palette
+    // that went after another had begun searching (another window's, or one whose removal came
+    // late) leaves that one's search alone.
     disconnect(&FileNameSearch::shared(), nullptr, this, nullptr);
-    FileNameSearch::shared().stop();
+    if (searcher() == this) {
+        searcher() = nullptr;
+        FileNameSearch::shared().stop();
+    }
 }
 
 QList<PaletteItem> CommandCenterModel::files() const

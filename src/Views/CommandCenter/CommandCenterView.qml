@@ -58,6 +58,17 @@ Item {
         springClock = 0
         opening.start()
     }
+    // The pointer takes the highlight when it comes onto a row by moving. A row that comes under a
+    // resting pointer (the keys scrolled the list, or the rows were made anew as file hits came in)
+    // leaves the highlight where the keys put it: Return runs the row the person chose. Where the
+    // pointer last was, in the window's coordinates.
+    property point pointerAt: Qt.point(-1, -1)
+    function pointerEntered(index, at) {
+        if (at.x === pointerAt.x && at.y === pointerAt.y)
+            return
+        pointerAt = at
+        center.hover(index)
+    }
     function tint(name) {
         if (name === "accent")
             return Theme.accent
@@ -341,7 +352,8 @@ Item {
                         anchors.fill: parent
                         enabled: row.runnable
                         hoverEnabled: true
-                        onEntered: center.hover(row.index)
+                        onEntered: view.pointerEntered(row.index, mapToItem(null, mouseX, mouseY))
+                        onPositionChanged: (mouse) => { view.pointerAt = mapToItem(null, mouse.x, mouse.y) }
                         onClicked: center.click(row.index)
                     }
                 }
