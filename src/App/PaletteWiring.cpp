@@ -66,6 +66,36 @@ QString paletteWiringTarget()
     return selection.size() == 1 ? selection.front() : paletteWiringBrowser().location();
 }
 
+// The files as the index knows them now (a fold held back while the dashboard is hidden counts, as
+// for the status bar's count), their names folded: made again only when the index's working
+// snapshot or the duplicate floor changed, not at every key. A 1M-file home lists some 100,000
+// sizable files; gathered and looked up on disk at every palette step, each key took seconds.
+// Whether a file is still there is asked only of the few a query matches (`PaletteInputs::present`).
+QList<PaletteInputs::FileInput> paletteWiringIndexFiles(const StorageIndex& index)
+{
+    struct Made {
+        const StorageIndex* index = nullptr;
+        quint64 revision = 0;
+        qint64 floor = -1;
+        QList<PaletteInputs::FileInput> files;
+    };
+    static Made made;   // main thread only, as every palette reading
+    const qint64 floor = StorageScanner::storedDuplicateCandidateSize();
+    if (made.index == &index && made.revision == index.revision() && made.floor == floor)
+        return made.files;
+    QList<PaletteInputs::FileInput> files;
+    const StorageSnapshot& working = index.working();
+    const auto add = [&files](const FileEntry& entry) {
+        files.append({entry.path, entry.kind, PaletteCatalogue::foldedFileName(entry.path)});
+    };
+    for (const FileEntry& entry : working.notable)
+        add(entry);
+    for (const FileEntry& entry : working.duplicateCandidates(floor))
+        add(entry);
+    made = {&index, index.revision(), floor, std::move(files)};
+    return made.files;
+}
+
 PaletteInputs paletteWiringRead()
 {
     Browser& b = paletteWiringBrowser();
@@ -120,18 +150,11 @@ PaletteInputs paletteWiringRead()
         for (const DashboardEntry& entry : DashboardContents::entries(category))
             in.dashboard.append({entry.id, entry.piece, entry.title, DashboardContents::label(category),
                                  DashboardContents::figure(entry, figures), GridDesign::symbol(entry.piece)});
-    // The files as the index knows them now (a fold held back while the dashboard is hidden counts,
-    // as for the status bar's count), and of those only what is still there: the lists are the last
-    // measure of their folders, and a file moved away since must not be offered.
-    const StorageSnapshot& working = index.working();
-    const auto offer = [&in](const FileEntry& entry) {
-        if (const QFileInfo there(entry.path); there.exists() || there.isSymLink())
-            in.indexFiles.append({entry.path, entry.kind});
+    in.indexFiles = paletteWiringIndexFiles(index);
+    in.present = [](const QString& path) {
+        const QFileInfo there(path);
+        return there.exists() || there.isSymLink();
     };
-    for (const FileEntry& entry : working.notable)
-        offer(entry);
-    for (const FileEntry& entry : working.duplicateCandidates(StorageScanner::storedDuplicateCandidateSize()))
-        offer(entry);
     return in;
 }
 

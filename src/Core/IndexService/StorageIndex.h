@@ -110,6 +110,8 @@ public:
     bool dashboardOnScreen() const { return m_dashboardOnScreen; }
     void setDashboardOnScreen(bool onScreen);
     quint64 snapshotGeneration() const { return m_snapshotGeneration; }
+    // Moves with every change of the working snapshot (a scan, a fold, one held back, a clearing).
+    quint64 revision() const { return m_revision; }
     // How long the steps of the stored index's load took (zeros before it is loaded).
     const IndexStore::LoadSteps& loadSteps() const { return m_loadSteps; }
     const QString& storeFile() const { return m_store->file(); }

@@ -297,6 +297,11 @@ PaletteItem PaletteCatalogue::fileItem(const QString& path, const QString& name,
     return item;
 }
 
+QString PaletteCatalogue::foldedFileName(const QString& path)
+{
+    return PaletteText::fold(paletteCatalogueLastPart(path));
+}
+
 QList<PaletteItem> PaletteCatalogue::files(const QString& query, const PaletteInputs& in, const QList<PaletteFileHit>& hits,
                                            const Run& run)
 {
@@ -308,11 +313,11 @@ QList<PaletteItem> PaletteCatalogue::files(const QString& query, const PaletteIn
     for (const PaletteInputs::FileInput& file : in.indexFiles) {
         if (out.size() >= indexFileCap)
             break;
-        const QString name = paletteCatalogueLastPart(file.path);
-        if (taken.contains(file.path) || !PaletteText::fold(name).contains(folded))
+        if (!(file.foldedName.isEmpty() ? foldedFileName(file.path) : file.foldedName).contains(folded)
+            || taken.contains(file.path) || (in.present && !in.present(file.path)))
             continue;
         taken.insert(file.path);
-        out.append(fileItem(file.path, name, file.kind, run));
+        out.append(fileItem(file.path, paletteCatalogueLastPart(file.path), file.kind, run));
     }
     for (const PaletteFileHit& hit : hits) {
         if (out.size() >= fileCap)

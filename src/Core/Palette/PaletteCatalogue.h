@@ -52,12 +52,17 @@ struct PaletteInputs {
     struct ProjectInput { QString path, name, kind, kindLabel, activity; };
     struct CollectionInput { QString id, name, symbol; int count = 0; };
     struct DashboardInput { QString id, piece, title, category, figure, symbol; };
-    struct FileInput { QString path; QString kind; };
+    // `foldedName`: the last part of the path folded for matching, when the reader made it once for
+    // many readings (empty: folded as matched).
+    struct FileInput { QString path; QString kind; QString foldedName = {}; };
     QList<PlaceInput> places;
     QList<ProjectInput> projects;
     QList<CollectionInput> collections;
     QList<DashboardInput> dashboard;
     QList<FileInput> indexFiles;           // the index's notable then sizable files
+    // Whether a listed file is still there, asked only of the files a query matches: the lists are
+    // the last measure of their folders, and a file moved away since is not offered. Unset: all are.
+    std::function<bool(const QString& path)> present;
 
     // Neither the dashboard nor the duplicates review is the main pane.
     bool listIsFront() const { return !showStorage && !showDuplicates; }
@@ -91,8 +96,11 @@ public:
     static QList<PaletteItem> projects(const PaletteInputs& in, const Run& run);
     static QList<PaletteItem> collections(const PaletteInputs& in, const Run& run);
     static QList<PaletteItem> dashboardCards(const PaletteInputs& in, const Run& run);
-    // Index files whose folded name holds the folded query (8 at most), then the search's hits not
-    // taken yet (not filtered again), 30 in all; none for a query under two folded characters.
+    // A file's name as the files' rows match it (the path's last part, folded).
+    static QString foldedFileName(const QString& path);
+    // Index files whose folded name holds the folded query and that are still there (8 at most), then
+    // the search's hits not taken yet (not filtered again), 30 in all; none for a query under two
+    // folded characters.
     static QList<PaletteItem> files(const QString& query, const PaletteInputs& in, const QList<PaletteFileHit>& hits,
                                     const Run& run);
     static PaletteItem fileItem(const QString& path, const QString& name, const QString& kind, const Run& run);

@@ -1,5 +1,6 @@
 #include "Core/Palette/FileNameSearch.h"
 #include "Core/Palette/PaletteCatalogue.h"
+#include "Core/Palette/PaletteText.h"
 #include "Core/Palette/PaletteModel.h"
 #include "support/TestSupport.h"
 
@@ -222,6 +223,30 @@ TEST(PaletteCatalogue, FileHitsTakeEightFromTheIndexThenTheSearchOnceEach)
     EXPECT_EQ(item.subtitle, "Home ▸ Docs");
     EXPECT_EQ(item.symbol, "shippingbox.fill");
     EXPECT_EQ(PaletteCatalogue::fileSymbol("nonsense"), "doc.fill");
+}
+
+// The index's lists are the last measure of their folders: a file gone since is not offered, and only
+// the files the query matches are looked up (a large index lists some 100,000, each looked up at every
+// key before). A name folded once by the reader is matched as it stands.
+TEST(PaletteCatalogue, OnlyMatchedIndexFilesAreLookedUpAndGoneOnesLeftOut)
+{
+    PaletteInputs in;
+    for (int i = 0; i < 1000; ++i)
+        in.indexFiles.append(PaletteInputs::FileInput{QStringLiteral("/d/photo-%1.jpg").arg(i), "image"});
+    in.indexFiles.append(PaletteInputs::FileInput{"/d/Résumé.pdf", "document"});
+    in.indexFiles.append(PaletteInputs::FileInput{"/d/resume-old.pdf", "document"});
+    in.indexFiles.append(PaletteInputs::FileInput{"/d/CV.pdf", "document", PaletteText::fold("resume-cv.pdf")});
+    QStringList asked;
+    in.present = [&asked](const QString& path) {
+        asked.append(path);
+        return path != QLatin1String("/d/resume-old.pdf");
+    };
+    const QList<PaletteItem> files = PaletteCatalogue::files(QStringLiteral("resume"), in, {}, {});
+    QStringList ids;
+    for (const PaletteItem& item : files)
+        ids.append(item.id);
+    EXPECT_EQ(ids, QStringList({"file./d/Résumé.pdf", "file./d/CV.pdf"}));
+    EXPECT_EQ(asked, QStringList({"/d/Résumé.pdf", "/d/resume-old.pdf", "/d/CV.pdf"}));
 }
 
 TEST(FileNameSearch, DebouncesTagsHitsWithTheirTermAndCollectsAgainOnChange)
