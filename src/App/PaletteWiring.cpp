@@ -71,15 +71,23 @@ QString paletteWiringTarget()
 // snapshot or the duplicate floor changed, not at every key. A 1M-file home lists some 100,000
 // sizable files; gathered and looked up on disk at every palette step, each key took seconds.
 // Whether a file is still there is asked only of the few a query matches (`PaletteInputs::present`).
+// Kept while a palette is open (about 117,000 entries on that home), let go when one closes.
+struct PaletteWiringIndexFiles {
+    const StorageIndex* index = nullptr;
+    quint64 revision = 0;
+    qint64 floor = -1;
+    QList<PaletteInputs::FileInput> files;
+
+    static PaletteWiringIndexFiles& made()
+    {
+        static PaletteWiringIndexFiles kept;   // main thread only, as every palette reading
+        return kept;
+    }
+};
+
 QList<PaletteInputs::FileInput> paletteWiringIndexFiles(const StorageIndex& index)
 {
-    struct Made {
-        const StorageIndex* index = nullptr;
-        quint64 revision = 0;
-        qint64 floor = -1;
-        QList<PaletteInputs::FileInput> files;
-    };
-    static Made made;   // main thread only, as every palette reading
+    PaletteWiringIndexFiles& made = PaletteWiringIndexFiles::made();
     const qint64 floor = StorageScanner::storedDuplicateCandidateSize();
     if (made.index == &index && made.revision == index.revision() && made.floor == floor)
         return made.files;
@@ -370,6 +378,7 @@ void wirePaletteServices(PaletteServices& services)
     };
     services.dismiss = [] { WindowPresenter::of(paletteWiringBrowser()).setShowCommandCenter(false); };
     services.swallowSecondClick = [] { FileClickDispatcher::shared().swallowSecondClick(); };
+    services.closed = [] { PaletteWiringIndexFiles::made() = {}; };
 }
 
 } // namespace qm

@@ -196,8 +196,9 @@ const std::vector<Slot<PaletteServices>>& paletteSlots()
     using S = PaletteServices;
     static const std::vector<Slot<S>> slots = {
         QM_SLOT(S, read), QM_SLOT(S, run), QM_SLOT(S, animated), QM_SLOT(S, dismiss), QM_SLOT(S, swallowSecondClick),
+        QM_SLOT(S, closed),
     };
-    static_assert(fieldCount<S>() == 5, "a PaletteServices slot was added or removed: list it here");
+    static_assert(fieldCount<S>() == 6, "a PaletteServices slot was added or removed: list it here");
     return slots;
 }
 

@@ -71,6 +71,8 @@ CommandCenterModel::~CommandCenterModel()
         searcher() = nullptr;
         FileNameSearch::shared().stop();
     }
+    if (const auto& closed = PaletteServices::shared().closed)
+        closed();
 }
 
 QList<PaletteItem> CommandCenterModel::files() const
