@@ -61,10 +61,11 @@ Item {
     // The pointer takes the highlight when it comes onto a row by moving. A row that comes under a
     // resting pointer (the keys scrolled the list, or the rows were made anew as file hits came in)
     // leaves the highlight where the keys put it: Return runs the row the person chose. Where the
-    // pointer last was, in the window's coordinates.
+    // pointer last was, in the window's coordinates (mapped through rows at fractional places while
+    // the list scrolls, so compared within a quarter of a point: a device pixel on a 2x screen is half).
     property point pointerAt: Qt.point(-1, -1)
     function pointerEntered(index, at) {
-        if (at.x === pointerAt.x && at.y === pointerAt.y)
+        if (Math.abs(at.x - pointerAt.x) < 0.25 && Math.abs(at.y - pointerAt.y) < 0.25)
             return
         pointerAt = at
         center.hover(index)
