@@ -3,7 +3,7 @@
 // motion and after its closing motion with it; a file in an indexed folder enters the hits; rows
 // refreshed while it is open leave the list where the keys took it, and rows made anew under a
 // resting pointer leave the highlight where the keys put it; a palette that goes leaves another's
-// search; "Open
+// search; the program's reading asks whether a matched file is still there; "Open
 // Settings" brings up the settings window.
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
@@ -13,6 +13,7 @@
 #include "Core/Browser/Browser.h"
 #include "Core/IndexService/StorageIndex.h"
 #include "Core/Palette/FileNameSearch.h"
+#include "Core/Palette/PaletteServices.h"
 #include "Core/Settings/AppSettings.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Tour/ProductTourFlow.h"
@@ -25,6 +26,7 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QPointer>
@@ -272,6 +274,19 @@ TEST_F(PaletteWindow, APaletteThatGoesLeavesAnotherPalettesSearch)
     ASSERT_EQ(FileNameSearch::shared().term(), QStringLiteral("apple"));
     first.reset();
     EXPECT_EQ(FileNameSearch::shared().term(), QStringLiteral("apple"));
+}
+
+// The program's reading of the window asks, of a file a query matches, whether it is still there: a
+// file gone since the index measured its folder is not offered; a link is offered as itself.
+TEST_F(PaletteWindow, TheProgramsReadingAsksWhetherAMatchedFileIsStillThere)
+{
+    launch(false);
+    const PaletteInputs in = PaletteServices::shared().read();
+    ASSERT_TRUE(in.present);
+    EXPECT_TRUE(in.present(folder + "/apple.txt"));
+    EXPECT_FALSE(in.present(folder + "/gone.txt"));
+    ASSERT_TRUE(QFile::link(folder + "/gone.txt", folder + "/dangling"));
+    EXPECT_TRUE(in.present(folder + "/dangling"));
 }
 
 // The settings window is reachable from the keyboard: Ctrl+K, "settings", Return.
