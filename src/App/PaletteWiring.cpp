@@ -68,10 +68,10 @@ QString paletteWiringTarget()
 
 // The files as the index knows them now (a fold held back while the dashboard is hidden counts, as
 // for the status bar's count), their names folded: made again only when the index's working
-// snapshot or the duplicate floor changed, not at every key. A 1M-file home lists some 100,000
-// sizable files; gathered and looked up on disk at every palette step, each key took seconds.
-// Whether a file is still there is asked only of the few a query matches (`PaletteInputs::present`).
-// Kept while a palette is open (about 117,000 entries on that home), let go when one closes.
+// snapshot or the duplicate floor changed, not at every key: a 1M-file home lists about 117,000
+// sizable files, and gathered and looked up on disk at every palette step they made each key take
+// seconds. Whether a file is still there is asked only of the few a query matches
+// (`PaletteInputs::present`). Kept while a palette is open, let go when one closes.
 struct PaletteWiringIndexFiles {
     const StorageIndex* index = nullptr;
     quint64 revision = 0;

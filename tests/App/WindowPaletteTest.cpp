@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
@@ -278,15 +280,29 @@ TEST_F(PaletteWindow, APaletteThatGoesLeavesAnotherPalettesSearch)
 
 // The program's reading of the window asks, of a file a query matches, whether it is still there: a
 // file gone since the index measured its folder is not offered; a link is offered as itself.
+// The index's files in the reading are made once per change of the index, not at every key, and go
+// when the palette does.
 TEST_F(PaletteWindow, TheProgramsReadingAsksWhetherAMatchedFileIsStillThere)
 {
+    QFile large(QDir::homePath() + "/palette-large.bin");   // in the home the index walks
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(8'000'000));   // above the duplicate floor
+    large.close();
     launch(false);
-    const PaletteInputs in = PaletteServices::shared().read();
+    const auto listed = [&](const PaletteInputs& in) {
+        return std::any_of(in.indexFiles.begin(), in.indexFiles.end(), [&](const auto& file) { return file.path == large.fileName(); });
+    };
+    PaletteInputs in;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return listed(in = PaletteServices::shared().read()); }, 60s)) << "the index never listed it";
     ASSERT_TRUE(in.present);
     EXPECT_TRUE(in.present(folder + "/apple.txt"));
     EXPECT_FALSE(in.present(folder + "/gone.txt"));
     ASSERT_TRUE(QFile::link(folder + "/gone.txt", folder + "/dangling"));
     EXPECT_TRUE(in.present(folder + "/dangling"));
+
+    EXPECT_TRUE(PaletteServices::shared().read().indexFiles.isSharedWith(in.indexFiles)) << "made again for a second reading";
+    { CommandCenterModel gone; }   // a palette goes
+    EXPECT_FALSE(PaletteServices::shared().read().indexFiles.isSharedWith(in.indexFiles)) << "kept past the palette";
+    large.remove();
 }
 
 // The settings window is reachable from the keyboard: Ctrl+K, "settings", Return.
