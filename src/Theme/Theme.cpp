@@ -117,6 +117,9 @@ void Theme::recompute()
         m_accentInk = ThemeTokens::accentInk(m_palette);
         m_accentSoft = qm::withAlpha(m_palette.color, 0.12);
         m_focusHalo = qm::withAlpha(m_palette.color, 0.16);
+        // The keyboard's focus ring on buttons, rows and tabs: the accent's ink, strong enough to be
+        // found at a glance on every ground (the faint halo stays for the glow around a focused field).
+        m_focusRing = qm::withAlpha(m_accentInk, next.increased ? 1.0 : 0.8);
         m_resizeGlow = qm::withAlpha(m_palette.color, 0.35);
         m_accentGlow = qm::withAlpha(m_accentBright, 0.2);
         m_accentShadow = qm::withAlpha(m_accentDeep, 0.3);

@@ -170,6 +170,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor accentInk READ accentInk NOTIFY accentChanged)
     Q_PROPERTY(QColor accentSoft READ accentSoft NOTIFY accentChanged)
     Q_PROPERTY(QColor focusHalo READ focusHalo NOTIFY accentChanged)
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY accentChanged)
     Q_PROPERTY(QColor resizeGlow READ resizeGlow NOTIFY accentChanged)
     Q_PROPERTY(QColor accentGlow READ accentGlow NOTIFY accentChanged)
     Q_PROPERTY(QColor accentShadow READ accentShadow NOTIFY accentChanged)
@@ -308,6 +309,7 @@ public:
     QColor accentInk() const { return m_accentInk; }
     QColor accentSoft() const { return m_accentSoft; }
     QColor focusHalo() const { return m_focusHalo; }
+    QColor focusRing() const { return m_focusRing; }
     QColor resizeGlow() const { return m_resizeGlow; }
     QColor accentGlow() const { return m_accentGlow; }
     QColor accentShadow() const { return m_accentShadow; }
@@ -373,7 +375,7 @@ private:
     QColor m_secondaryText, m_tertiaryText, m_onDestructive;
     QVariantList m_destructiveFill, m_destructiveFillPressed;
     QColor m_firmEdgeSubtle, m_firmEdgeDefault, m_firmEdgeStrong;
-    QColor m_accentBright, m_accentDeep, m_accentInk, m_accentSoft, m_focusHalo, m_resizeGlow,
+    QColor m_accentBright, m_accentDeep, m_accentInk, m_accentSoft, m_focusHalo, m_focusRing, m_resizeGlow,
         m_accentGlow, m_accentShadow, m_rowSelected, m_rowSelectedStroke, m_rowSelectedHoverStroke,
         m_onAccent;
     QVariantList m_accentStops, m_accentAmbience, m_accentFill, m_accentFillPressed, m_accentBand,

@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuillmoorPlugin)
@@ -163,6 +164,59 @@ TEST(Theme, ReducedMotionStopsAnimationsWithoutARestart)
     item->setProperty("previewPressed", false);
     EXPECT_DOUBLE_EQ(item->scale(), 1.0);
     AppSettings::shared().setAnimationsEnabled(true);
+}
+
+namespace {
+// The contrast of two colours as accessibility guidelines reckon it: 1 for the same, 21 for black on white.
+double contrast(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// A button reached by Tab shows a ring a person finds at a glance: in every accent, at the colour
+// dial's ends and with increased contrast, the ring's pixels stand out from the window's ground by 3:1
+// at least (the faint halo that rings took before stood out by about 1.3:1).
+TEST(Theme, TheKeyboardsFocusRingStandsOutFromTheGround)
+{
+    Overrides restore;
+    AppSettings& settings = AppSettings::shared();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(200, 100);
+    auto button = make(engine, "import Quillmoor\nPrimaryButton { x: 40; y: 30; width: 120; text: \"Go\" }");
+    ASSERT_TRUE(button);
+    auto* item = qobject_cast<QQuickItem*>(button.get());
+    item->setParentItem(window.contentItem());
+    window.show();
+    item->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item->property("visualFocus").toBool());
+    for (const char* contrastSetting : {"0", "1"}) {
+        setOverride("QUILLMOOR_INCREASE_CONTRAST", contrastSetting);
+        for (int dial : {0, 50, 100}) {
+            settings.setColorIntensity(dial);
+            for (int a = int(AccentChoice::red); a <= int(AccentChoice::lagoon); ++a) {
+                settings.setAccent(AccentChoice(a));
+                SCOPED_TRACE(QStringLiteral("accent %1, dial %2, increased contrast %3")
+                                 .arg(a).arg(dial).arg(QLatin1String(contrastSetting)).toStdString());
+                window.setColor(Theme::shared().base());
+                const QImage picture = window.grabWindow();
+                const qreal dpr = picture.devicePixelRatio();
+                // The ring lies 1 to 3 points outside the button's edge; the ground is far from both.
+                const QColor ring = picture.pixelColor(QPointF((item->x() - 2) * dpr, (item->y() + item->height() / 2) * dpr).toPoint());
+                const QColor ground = picture.pixelColor(QPointF(5 * dpr, 5 * dpr).toPoint());
+                EXPECT_GE(contrast(ring, ground), 3.0) << ring.name().toStdString() << " on " << ground.name().toStdString();
+            }
+        }
+    }
+    settings.setColorIntensity(50);
+    settings.setAccent(AccentChoice::purple);
 }
 
 // Every registered view renders in both schemes. The views are shared among six parts, each its own

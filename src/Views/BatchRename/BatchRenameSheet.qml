@@ -109,7 +109,7 @@ Rectangle {
                         radius: height / 2
                         color: "transparent"
                         border.width: 2
-                        border.color: Theme.focusHalo
+                        border.color: Theme.focusRing
                         visible: recipesButton.visualFocus
                     }
                 }
@@ -210,7 +210,7 @@ Rectangle {
                             radius: 6
                             color: addButton.hovered ? Theme.controlHover : "transparent"
                             border.width: addButton.visualFocus ? 2 : 0
-                            border.color: Theme.focusHalo
+                            border.color: Theme.focusRing
                         }
                         Menu {
                             id: addMenu

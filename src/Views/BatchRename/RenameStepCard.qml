@@ -64,7 +64,7 @@ Rectangle {
         radius: 7
         color: "transparent"
         border.width: 2
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
     }
 
     // A captioned single-line field bound to one text field of the step.

@@ -67,7 +67,7 @@ Flow {
             radius: height / 2
             color: sortButton.hovered ? Theme.controlHover : Theme.control
             border.width: sortButton.visualFocus ? 2 : 1
-            border.color: sortButton.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
+            border.color: sortButton.visualFocus ? Theme.focusRing : Theme.firmEdgeDefault
         }
         contentItem: Row {
             spacing: 5

@@ -170,7 +170,7 @@ Item {
                         radius: 5
                         color: crumb.hovered ? Theme.hover : "transparent"
                         border.width: crumb.visualFocus ? 1 : 0
-                        border.color: Theme.focusHalo
+                        border.color: Theme.focusRing
                     }
                     hoverEnabled: true
                 }
@@ -338,7 +338,7 @@ Item {
                             radius: 6
                             color: segment.current ? Theme.pressed : "transparent"
                             border.width: segment.visualFocus ? 1 : 0
-                            border.color: Theme.focusHalo
+                            border.color: Theme.focusRing
                         }
                         contentItem: Item {
                             Symbol {

@@ -162,7 +162,7 @@ Rectangle {
                 background: Rectangle {
                     color: "transparent"
                     border.width: chip.visualFocus ? 1 : 0
-                    border.color: Theme.focusHalo
+                    border.color: Theme.focusRing
                     radius: 4
                 }
             }

@@ -38,7 +38,7 @@ AbstractButton {
             radius: 14
             color: "transparent"
             border.width: card.visualFocus ? 2 : 0
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
         }
     }
 

@@ -88,7 +88,7 @@ Row {
                         radius: width / 2
                         color: "transparent"
                         border.width: 2
-                        border.color: Theme.focusHalo
+                        border.color: Theme.focusRing
                         visible: swatch.visualFocus
                     }
                 }

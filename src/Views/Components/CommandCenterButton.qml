@@ -84,7 +84,7 @@ T.AbstractButton {
             radius: width / 2
             color: "transparent"
             border.width: 2
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
             visible: button.visualFocus
         }
     }

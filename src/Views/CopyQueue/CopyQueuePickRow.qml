@@ -46,7 +46,7 @@ Item {
         radius: 6
         color: hover.hovered ? Theme.hover : "transparent"
         border.width: row.current ? 2 : 0
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
     }
     MouseArea {
         anchors.fill: parent

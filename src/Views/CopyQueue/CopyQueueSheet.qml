@@ -238,7 +238,7 @@ FocusScope {
                     anchors.fill: parent
                     radius: 4
                     color: keep.checked ? Theme.accent : Theme.control
-                    stroke: keep.activeFocus ? Theme.focusHalo : undefined
+                    stroke: keep.activeFocus ? Theme.focusRing : undefined
                 }
                 Symbol {
                     anchors.centerIn: parent

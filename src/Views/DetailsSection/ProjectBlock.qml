@@ -26,7 +26,7 @@ Column {
             radius: 9
             color: Theme.control
             border.width: button.activeFocus ? 2 : 0
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
         }
         Symbol {
             x: 10

@@ -49,7 +49,7 @@ Item {
         radius: height / 2
         color: "transparent"
         border.width: 2
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
         visible: chip.activeFocus
     }
     Text {

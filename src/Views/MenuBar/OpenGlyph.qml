@@ -37,7 +37,7 @@ T.AbstractButton {
             radius: width / 2
             color: "transparent"
             border.width: 2
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
             visible: glyph.visualFocus
         }
     }

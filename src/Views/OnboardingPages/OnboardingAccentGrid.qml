@@ -145,7 +145,7 @@ OnboardingGlass {
                         radius: width / 2
                         color: "transparent"
                         border.width: 2
-                        border.color: Theme.focusHalo
+                        border.color: Theme.focusRing
                         visible: swatch.visualFocus
                     }
                 }

@@ -84,7 +84,7 @@ Item {
         radius: height / 2
         color: "transparent"
         border.width: 2
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
         visible: loader.item !== null && loader.item.visualFocus
     }
 }

@@ -51,7 +51,7 @@ T.Button {
         radius: 6
         color: "transparent"
         border.width: 2
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
         visible: skip.visualFocus
     }
 }

@@ -49,7 +49,7 @@ T.Button {
             radius: 10
             color: "transparent"
             border.width: 2
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
             visible: button.visualFocus
         }
     }

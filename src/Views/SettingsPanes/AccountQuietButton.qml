@@ -41,7 +41,7 @@ T.AbstractButton {
         radius: 4
         color: "transparent"
         border.width: 2
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
         visible: button.visualFocus
     }
 }

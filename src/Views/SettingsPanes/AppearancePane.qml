@@ -79,7 +79,7 @@ Column {
                         radius: 7
                         color: slider.pressed ? Theme.textSecond : Theme.textPrimary
                         border.width: slider.visualFocus ? 2 : 0
-                        border.color: Theme.focusHalo
+                        border.color: Theme.focusRing
                     }
                 }
                 Item {

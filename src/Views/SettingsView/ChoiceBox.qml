@@ -89,6 +89,6 @@ ComboBox {
         radius: 6
         color: box.pressed ? Theme.pressed : box.hovered ? Theme.controlHover : Theme.control
         border.width: box.visualFocus ? 2 : 1
-        border.color: box.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
+        border.color: box.visualFocus ? Theme.focusRing : Theme.firmEdgeDefault
     }
 }

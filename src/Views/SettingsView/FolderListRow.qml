@@ -64,7 +64,7 @@ Column {
                 radius: width / 2
                 color: "transparent"
                 border.width: 2
-                border.color: Theme.focusHalo
+                border.color: Theme.focusRing
                 visible: remove.visualFocus
             }
         }

@@ -48,7 +48,7 @@ Row {
             radius: 6
             color: button.pressed ? Theme.pressed : button.hovered ? Theme.controlHover : Theme.control
             border.width: button.visualFocus ? 2 : 1
-            border.color: button.visualFocus ? Theme.focusHalo : Theme.firmEdgeDefault
+            border.color: button.visualFocus ? Theme.focusRing : Theme.firmEdgeDefault
         }
     }
 

@@ -38,7 +38,7 @@ T.Switch {
             radius: height / 2
             color: "transparent"
             border.width: 2
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
             visible: toggle.visualFocus
         }
         Rectangle {

@@ -102,7 +102,7 @@ Item {
                     color: paneRow.selected ? Theme.withAlpha(Theme.accentInk, 0.24)
                                             : rowHover.hovered ? Theme.hover : "transparent"
                     border.width: paneRow.selected && paneList.activeFocus ? 1 : 0
-                    border.color: Theme.focusHalo
+                    border.color: Theme.focusRing
                 }
                 Symbol {
                     id: glyph
@@ -183,7 +183,7 @@ Item {
                     radius: 6
                     color: resultHover.hovered ? Theme.hover : "transparent"
                     border.width: resultRow.activeFocus ? 2 : 0
-                    border.color: Theme.focusHalo
+                    border.color: Theme.focusRing
                 }
                 Column {
                     id: resultTexts

@@ -67,7 +67,7 @@ Item {
                         radius: 6
                         color: section.switcherOpen ? Theme.controlHover : "transparent"
                         border.width: switcherButton.activeFocus ? 2 : 0
-                        border.color: Theme.focusHalo
+                        border.color: Theme.focusRing
                     }
                     Row {
                         id: switcherLabel

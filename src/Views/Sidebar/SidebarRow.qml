@@ -68,7 +68,7 @@ FocusScope {
         radius: 9
         color: "transparent"
         border.width: 2
-        border.color: Theme.focusHalo
+        border.color: Theme.focusRing
         visible: row.activeFocus
     }
 

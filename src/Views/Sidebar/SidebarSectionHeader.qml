@@ -44,7 +44,7 @@ Item {
             radius: 6
             color: "transparent"
             border.width: parent.visualFocus ? 2 : 0
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
         }
     }
 }

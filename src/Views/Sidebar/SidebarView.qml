@@ -200,7 +200,7 @@ Item {
                     radius: 9
                     color: settingsButton.hovered ? Theme.controlHover : Theme.control
                     border.width: settingsButton.visualFocus ? 2 : 0
-                    border.color: Theme.focusHalo
+                    border.color: Theme.focusRing
                 }
             }
         }

@@ -137,7 +137,7 @@ Item {
                         anchors.fill: parent
                         radius: 4
                         color: overlay.suppressed ? Theme.accent : Theme.control
-                        stroke: suppression.activeFocus ? Theme.focusHalo : undefined
+                        stroke: suppression.activeFocus ? Theme.focusRing : undefined
                     }
                     Symbol {
                         anchors.centerIn: parent

@@ -62,7 +62,7 @@ T.Button {
             radius: button.shapeRadius < 0 ? height / 2 : button.shapeRadius + 3
             color: "transparent"
             border.width: 2
-            border.color: Theme.focusHalo
+            border.color: Theme.focusRing
             visible: button.visualFocus
         }
     }
