@@ -119,10 +119,31 @@ Item {
             showsReadout: face.info.segments.length > 0
             total: face.info.total
         }
+        // The footer and, at the meter's end, the disk's total. A footer too long for the room beside
+        // the total (free space and the root's reserve on a narrow card) is cut short with an ellipsis
+        // rather than run under it, and reads whole in a tooltip.
         Item {
             width: parent.width; height: 14
-            Text { text: face.info.footer; textFormat: Text.PlainText; color: Theme.textSecond; font.pixelSize: Theme.fontFootnote }
-            Text { anchors.right: parent.right; text: face.info.totalText; color: Theme.textTertiary; font.pixelSize: Theme.fontFootnote }
+            Text {
+                id: footerLine
+                objectName: face.front ? "diskFooter" : ""
+                width: parent.width - totalLine.implicitWidth - 8
+                text: face.info.footer
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.textSecond
+                font.pixelSize: Theme.fontFootnote
+                HoverHandler { id: footerHover; enabled: footerLine.truncated }
+                PlainToolTip { visible: footerHover.hovered && footerLine.truncated; text: footerLine.text }
+            }
+            Text {
+                id: totalLine
+                objectName: face.front ? "diskFooterTotal" : ""
+                anchors.right: parent.right
+                text: face.info.totalText
+                color: Theme.textTertiary
+                font.pixelSize: Theme.fontFootnote
+            }
         }
     }
     MouseArea {

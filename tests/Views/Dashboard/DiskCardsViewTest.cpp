@@ -745,6 +745,39 @@ TEST_F(DiskCardsView, HeroPillAndRowsReadOnTheWash)
     }
 }
 
+// The disk card's footer never runs under the total at the meter's end: on a narrow card a long
+// footer (free space and the root's reserve) is cut short with an ellipsis and the total stays whole;
+// on a wide one both read in full.
+TEST_F(DiskCardsView, TheDiskFooterStopsShortOfTheTotal)
+{
+    ASSERT_NO_FATAL_FAILURE(show("Window { color: \"black\"\n"
+                                 "Item { objectName: \"slot\"; x: 10; y: 10; width: 240; height: 190\n"
+                                 "  DiskFace { index: 0; info: ({ key: \"v\", rank: 0, inset: 0, top: 0, z: 1, title: \"File System\",\n"
+                                 "    figure: \"57.41 GB\", symbol: \"internaldrive\", caption: \"Used\", pill: \"56% of disk\",\n"
+                                 "    footer: \"45.34 GB free \u00B7 167.81 GB reserved\", totalText: \"270.55 GB\", fraction: 0.56,\n"
+                                 "    total: 270.55e9, segments: [], tag: \"MAIN DISK\", computed: false, stale: false }) } } }",
+                                 QSize(260, 210)));
+    QQuickItem* slot = find(QStringLiteral("slot"));
+    ASSERT_NE(slot, nullptr);
+    for (const int width : {240, 520}) {
+        SCOPED_TRACE(width);
+        slot->setWidth(width);
+        window->resize(width + 20, 210);
+        QQuickItem* footer = nullptr;
+        QQuickItem* total = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            footer = find(QStringLiteral("diskFooter"));
+            total = find(QStringLiteral("diskFooterTotal"));
+            return footer && total && footer->width() > 0 && qAbs(footer->width() + total->width() + 8 - (width - 28)) < 1;
+        }, 20s));
+        const QRectF footerInk = footer->mapRectToScene(QRectF(0, 0, footer->property("contentWidth").toReal(), footer->height()));
+        const QRectF totalInk = total->mapRectToScene(QRectF(0, 0, total->width(), total->height()));
+        EXPECT_LE(footerInk.right(), totalInk.left() - 4);
+        EXPECT_EQ(total->property("text").toString(), QStringLiteral("270.55 GB"));
+        EXPECT_EQ(footer->property("truncated").toBool(), width < 300);
+    }
+}
+
 // The hero takes its layout from its tile: a small tile shows only the used figure over the large
 // crescent; a short stacked tile shows the front card alone and, short of room for the list, the
 // period chips over the one-line summary; a wide short tile keeps the list beside the front card.
