@@ -178,6 +178,13 @@ protected:
             return false;
         }, 20s);
     }
+    bool rowsHoldTheKeysNow() const
+    {
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == QLatin1String("fileList"))
+                return true;
+        return false;
+    }
     QString selected() const
     {
         const QStringList paths = Browser::shared().selectedURLs();
@@ -397,6 +404,62 @@ TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
     ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
     press(Qt::Key_Backspace);
     EXPECT_TRUE(qmtest::waitUntil([&] { return Browser::shared().location() == folder; }));
+}
+
+// Tab walks the pane as a keyboard user expects: from the sidebar to the toolbar's buttons and search
+// field, the header's sort button and chips, then the rows (one stop), and back to the sidebar; each
+// control the keyboard reaches keeps the keys (the rows took them back from every control in the pane
+// before, so Tab never got past the sidebar and the rows). A click on a toolbar button that takes the
+// focus still hands the keys back to the rows.
+TEST_F(Window, TabWalksTheToolbarTheHeaderAndTheRows)
+{
+    launch();
+    ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    QStringList stops;
+    bool backAtTheRows = false;
+    for (int i = 0; i < 80 && !backAtTheRows; ++i) {
+        press(Qt::Key_Tab);
+        settle();
+        QQuickItem* focused = window->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        const bool inRows = focused->parentItem() && focused->parentItem()->parentItem()
+            && focused->parentItem()->parentItem()->objectName() == QLatin1String("fileList");
+        QString name = focusName();
+        // A field's text input lies inside the named field.
+        for (QQuickItem* up = focused->parentItem(); name.isEmpty() && focused->inherits("QQuickTextInput") && up;
+             up = up->parentItem())
+            name = up->objectName();
+        stops.append(inRows ? QStringLiteral("rows") : name);
+        backAtTheRows = inRows && stops.contains(QStringLiteral("searchField"));
+    }
+    const std::string walked = stops.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(backAtTheRows) << walked;
+    const auto at = [&](const QString& name) { return stops.indexOf(name); };
+    EXPECT_GE(at(QStringLiteral("upButton")), 0) << walked;
+    EXPECT_GT(at(QStringLiteral("searchField")), at(QStringLiteral("upButton"))) << walked;
+    EXPECT_GT(at(QStringLiteral("sortMenuButton")), at(QStringLiteral("searchField"))) << walked;
+    EXPECT_GT(at(QStringLiteral("kindChip_All")), at(QStringLiteral("sortMenuButton"))) << walked;
+    EXPECT_EQ(stops.lastIndexOf(QStringLiteral("rows")), stops.size() - 1) << walked;
+    EXPECT_EQ(stops.count(QStringLiteral("rows")), 1) << "the rows are one stop: " << walked;
+    // At the rows the arrows move the selection.
+    const QString before = selected();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return selected() != before && !selected().isEmpty(); })) << selected().toStdString();
+    // Tab again leaves the pane for the sidebar.
+    press(Qt::Key_Tab);
+    settle();
+    EXPECT_FALSE(rowsHoldTheKeysNow()) << focusChain();
+
+    // A click on a toolbar button that takes the focus (the panel's switch) hands the keys back to
+    // the rows.
+    QQuickItem* panelButton = findShown(window->contentItem(), QStringLiteral("panelButton"));
+    ASSERT_NE(panelButton, nullptr);
+    click(panelButton);
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
 }
 
 // A space typed within the type-ahead pause is part of the name, not the window's Play/Preview: "cherry s"

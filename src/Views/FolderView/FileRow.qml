@@ -267,7 +267,10 @@ Item {
         }
     }
 
+    // Tab stops at the rows once, not at every row's heart (the context menu and the details carry
+    // the favourite for the keyboard).
     FavoriteHeart {
+        activeFocusOnTab: false
         x: row.columns.heart.x + (row.columns.heart.width - width) / 2
         anchors.verticalCenter: parent.verticalCenter
         path: row.model.path

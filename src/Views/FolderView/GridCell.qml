@@ -205,6 +205,7 @@ Item {
                     }
                     FavoriteHeart {
                         id: heart
+                        activeFocusOnTab: false   // Tab stops at the cells once, as at the rows
                         anchors.verticalCenter: parent.verticalCenter
                         path: cell.model.path
                         favorite: cell.pane.favorites.indexOf(cell.model.path) >= 0

@@ -146,6 +146,12 @@ Item {
             return true
         if (focused instanceof TextInput || focused instanceof TextEdit)
             return false
+        // A control the keyboard moved to (Tab or Backtab) keeps the keys until the place changes, so
+        // that Tab walks the toolbar, the header's chips and the panel: a click on a button hands them
+        // back to the rows, a Tab does not. A plain item takes focus only from Tab.
+        if (!placeChanged && (focused.visualFocus === true
+                              || (focused.activeFocusOnTab === true && focused.focusPolicy === undefined)))
+            return false
         for (let p = focused; p; p = p.parent) {
             if (p.keyboardLayer === true || p === T.Overlay.overlay)
                 return false
@@ -338,7 +344,10 @@ Item {
                     }
                 }
             }
+            // Tab stops at the rows once, on the current row (the one the list gives its focus),
+            // after the header's sort button and chips.
             delegate: FileRow {
+                activeFocusOnTab: ListView.isCurrentItem
                 x: 14
                 width: list.width - 28
                 pane: paneRoot.paneModel
@@ -429,6 +438,7 @@ Item {
                 id: gridRow
                 required property int index
                 required property int first
+                activeFocusOnTab: ListView.isCurrentItem   // Tab stops at the cells once, as at the rows
                 width: grid.columnCount * grid.cellWidth
                 height: grid.cellHeight
                 function cellAt(column) { return cells.itemAt(column) }
