@@ -158,6 +158,53 @@ TEST_F(SettingsWindow, TheGearOpensItAndASearchResultLeadsToItsPane)
     EXPECT_EQ(state->property("pane").toString(), "account");
 }
 
+// The keyboard alone finds a setting: Down leads from the search field into the results, the arrows
+// step through them (Up from the first goes back to the field), and Return opens the chosen one's
+// pane. Before, Down in the field did nothing and only Tab reached the results.
+TEST_F(SettingsWindow, TheArrowsLeadFromTheSearchFieldThroughTheResults)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickItem* gear = findShown(window->contentItem(), QStringLiteral("settingsButton"));
+    ASSERT_NE(gear, nullptr);
+    clickIn(window, gear);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, 30s));
+    QQuickWindow* settings = delegate->settingsWindow();
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);
+    typeIn(settings, "trash");
+    QQuickItem* results = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        results = findShown(settings->contentItem(), QStringLiteral("settingsResults"));
+        return results && results->property("count").toInt() >= 2;
+    }));
+    const auto focusedResult = [&] {
+        QQuickItem* focused = settings->activeFocusItem();
+        return focused && focused->objectName().startsWith(QLatin1String("settingsResult_")) ? focused->objectName() : QString();
+    };
+    QTest::keyClick(settings, Qt::Key_Down);
+    const QString first = focusedResult();
+    ASSERT_FALSE(first.isEmpty()) << "Down left the keys in the field";
+    QTest::keyClick(settings, Qt::Key_Down);
+    const QString second = focusedResult();
+    EXPECT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    QTest::keyClick(settings, Qt::Key_Up);
+    EXPECT_EQ(focusedResult(), first);
+    QTest::keyClick(settings, Qt::Key_Up);
+    QQuickItem* field = findShown(settings->contentItem(), QStringLiteral("settingsSearch"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->property("focused").toBool()) << "Up from the first result goes back to the field";
+    EXPECT_EQ(state->property("query").toString(), QStringLiteral("trash"));
+
+    // Down again, then Return: the first result's pane opens and the search ends.
+    QTest::keyClick(settings, Qt::Key_Down);
+    ASSERT_EQ(focusedResult(), first);
+    QTest::keyClick(settings, Qt::Key_Return);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return state->property("query").toString().isEmpty(); }));
+    EXPECT_NE(findShown(settings->contentItem(), QStringLiteral("settingsPaneList")), nullptr);
+}
+
 // Choosing Search, quitting and starting again: the window opens on Search with an empty field;
 // shown again in the same run it is the same window, raised.
 TEST_F(SettingsWindow, TheLastPaneSurvivesARestart)

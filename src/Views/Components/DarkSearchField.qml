@@ -18,6 +18,9 @@ Item {
     signal submitted()
     signal cleared()
     signal escaped()   // Escape in the field: the caller takes the keys back
+    // Down in the field hands the keys to this item (the results under the field) while it shows;
+    // without one, Down goes on to the field's parents as before.
+    property Item downTarget: null
 
     function focusField() { input.forceActiveFocus() }
 
@@ -91,6 +94,12 @@ Item {
             Accessible.name: field.placeholder
             onAccepted: field.submitted()
             Keys.onEscapePressed: field.escaped()
+            Keys.onDownPressed: (event) => {
+                if (field.downTarget && field.downTarget.visible)
+                    field.downTarget.forceActiveFocus(Qt.TabFocusReason)
+                else
+                    event.accepted = false
+            }
 
             Text {
                 anchors.fill: parent

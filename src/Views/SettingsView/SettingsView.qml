@@ -45,6 +45,8 @@ Item {
             y: Theme.spaceM
             width: parent.width - 20
             placeholder: qsTr("Search settings")
+            // Down leads from the field into the results; Up from the first result leads back.
+            downTarget: settingsModel.searching && resultList.count > 0 ? resultList : null
             onTextChanged: settingsModel.query = text
             onEscaped: {
                 if (text.length > 0)
@@ -166,6 +168,7 @@ Item {
             delegate: Item {
                 id: resultRow
                 required property var modelData
+                required property int index
                 objectName: "settingsResult_" + modelData.id
                 width: resultList.width
                 height: resultTexts.implicitHeight + Theme.spaceM * 2
@@ -175,6 +178,21 @@ Item {
                 activeFocusOnTab: true
                 Keys.onReturnPressed: settingsModel.choose(modelData.id)
                 Keys.onSpacePressed: settingsModel.choose(modelData.id)
+                // The arrows step through the results as through a list.
+                Keys.onDownPressed: {
+                    if (index + 1 < resultList.count) {
+                        resultList.currentIndex = index + 1
+                        resultList.currentItem.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                }
+                Keys.onUpPressed: {
+                    if (index > 0) {
+                        resultList.currentIndex = index - 1
+                        resultList.currentItem.forceActiveFocus(Qt.TabFocusReason)
+                    } else {
+                        search.focusField()
+                    }
+                }
 
                 Rectangle {
                     anchors.fill: parent
