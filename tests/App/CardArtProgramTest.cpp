@@ -1,7 +1,7 @@
 // The dashboard's cards as a person meets them: the program, launched on its storage dashboard with
 // the wiring main builds, shows the "Worth a look" plates' art (its own pictures) and the drawings of
 // the cards, fed from the index's published snapshot, and the cards are made of the tile kit's pieces
-// (inner panels, title pills, the figure, the caption pill).
+// (inner panels, title pills, the figure, the caption pill); Tab reaches the top bar before the cards.
 
 #include "App/AppDelegate.h"
 #include "App/KeyWindowTracker.h"
@@ -224,4 +224,33 @@ TEST_F(CardArtInTheProgram, SmallActivityCardRaisesThePeakBeam)
     EXPECT_GT(beam->height(), 0);
     EXPECT_TRUE(qmtest::waitUntil([&] { return beam->property("redraws").toInt() >= 1; }, 30s));
     EXPECT_FALSE(inCard(QStringLiteral("activity"), QStringLiteral("activityHorizon")).isEmpty());
+}
+
+// Tab on the dashboard reaches the top bar's controls (back, jump, the ranges, edit, reindex, find
+// duplicates, the panel's switch) before the cards' own, in the order they stand on the screen: the
+// bar, declared after the page to lie over it, came after every card before.
+TEST_F(TileKitInTheProgram, TabReachesTheTopBarBeforeTheCards)
+{
+    ASSERT_FALSE(inCard(QStringLiteral("hero"), QStringLiteral("heroFindDuplicates")).isEmpty());
+    const auto within = [](QQuickItem* item, const char* name) {
+        for (; item; item = item->parentItem())
+            if (item->objectName() == QLatin1String(name))
+                return true;
+        return false;
+    };
+    int firstBar = -1, lastBar = -1, firstCard = -1;
+    for (int i = 0; i < 80 && (firstCard < 0 || lastBar < 0 || i <= lastBar + 1); ++i) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QQuickItem* focused = window->activeFocusItem();
+        if (within(focused, "dashboardTopBar")) {
+            firstBar = firstBar < 0 ? i : firstBar;
+            lastBar = i;
+        } else if (within(focused, "dashboardGrid") && firstCard < 0) {
+            firstCard = i;
+        }
+    }
+    ASSERT_GE(firstBar, 0) << "Tab never reached the top bar";
+    ASSERT_GE(firstCard, 0) << "Tab never reached a card";
+    EXPECT_LT(lastBar, firstCard) << "a card came before the top bar's controls";
 }

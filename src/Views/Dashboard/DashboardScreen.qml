@@ -37,6 +37,20 @@ Item {
     DashboardGround { objectName: "dashboardGround"; anchors.fill: parent; radius: 14 }
     DashboardBackdrop { objectName: "dashboardBackdrop"; anchors.fill: parent }
 
+    // The top bar comes before the page, so that Tab reaches its controls first, as they stand; it is
+    // drawn over the page as it scrolls under it.
+    DashboardTopBar {
+        id: topBar
+        z: 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        screenModel: screen.model
+        scrolled: page.contentY > -page.topMargin + 2
+        isOnScreen: screen.visible
+        onSearchRequested: screen.searchRequested()
+    }
+
     Flickable {
         id: page
         objectName: "dashboardPage"
@@ -152,16 +166,6 @@ Item {
         }
     }
 
-    DashboardTopBar {
-        id: topBar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        screenModel: screen.model
-        scrolled: page.contentY > -page.topMargin + 2
-        isOnScreen: screen.visible
-        onSearchRequested: screen.searchRequested()
-    }
 
     // The duplicates card's frame in the grid (the lift takes its size), and the lift itself, over
     // everything while a scan the dashboard announced is revealed.
