@@ -440,6 +440,8 @@ TEST_F(Window, TabWalksTheToolbarTheHeaderAndTheRows)
     ASSERT_TRUE(backAtTheRows) << walked;
     const auto at = [&](const QString& name) { return stops.indexOf(name); };
     EXPECT_GE(at(QStringLiteral("upButton")), 0) << walked;
+    // The path's crumbs are no stops (the list makes them out of order, the outer ones out of sight).
+    EXPECT_EQ(stops.indexOf(QStringLiteral(""), at(QStringLiteral("upButton"))), -1) << walked;
     EXPECT_GT(at(QStringLiteral("searchField")), at(QStringLiteral("upButton"))) << walked;
     EXPECT_GT(at(QStringLiteral("sortMenuButton")), at(QStringLiteral("searchField"))) << walked;
     EXPECT_GT(at(QStringLiteral("kindChip_All")), at(QStringLiteral("sortMenuButton"))) << walked;

@@ -148,10 +148,13 @@ Item {
                     weight: Font.DemiBold
                     color: toolbar.tertiary
                 }
+                // No Tab stop: the list makes its crumbs out of order (the last first, to show the
+                // end) and keeps the outer ones out of sight, so Tab met them backwards and unseen.
+                // The keyboard reaches the folders above by Alt+Up and by the typed path (Ctrl+L).
                 AbstractButton {
                     id: crumb
                     anchors.verticalCenter: parent.verticalCenter
-                    focusPolicy: Qt.TabFocus
+                    focusPolicy: Qt.NoFocus
                     leftPadding: 5; rightPadding: 5; topPadding: 3; bottomPadding: 3
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.text
