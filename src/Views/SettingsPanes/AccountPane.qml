@@ -154,6 +154,19 @@ Column {
                 symbol: "person.crop.circle.badge.questionmark"
                 text: qsTr("Accounts are not available in this build.")
             }
+            // How a person with a backend of their own names it (the README's "Using an account").
+            Text {
+                objectName: "accountBackendHint"
+                x: 23
+                width: parent.width - x
+                text: qsTr("To use an account backend you run, start Quillmoor with QUILLMOOR_ACCOUNT_BACKEND_URL "
+                           + "and QUILLMOOR_ACCOUNT_PUBLISHABLE_KEY set; the README's \u201cUsing an account\u201d "
+                           + "tells how to keep them.")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.fontFootnote
+                color: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
+            }
         }
 
         Card {

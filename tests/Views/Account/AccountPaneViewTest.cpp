@@ -204,6 +204,11 @@ TEST_F(AccountPaneView, EachAccountStateShowsItsParts)
         EXPECT_EQ(item("accountIntroduction") != nullptr, c.rest);
         EXPECT_EQ(item("accountSyncedSettings") != nullptr, c.rest);
         EXPECT_EQ(item("accountPrivacy") != nullptr, c.rest);
+        // Without a backend the pane tells how to name one.
+        QQuickItem* hint = item("accountBackendHint");
+        EXPECT_EQ(hint != nullptr, !c.rest);
+        if (hint)
+            EXPECT_TRUE(hint->property("text").toString().contains(QLatin1String("QUILLMOOR_ACCOUNT_BACKEND_URL")));
         host.view.reset();
     }
 }
