@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -199,6 +201,75 @@ TEST(PaintedImageItem, OutOfViewHoldsNoPictureUntilBackInView)
         EXPECT_EQ(paints, step.paints);
         EXPECT_EQ(SharedPictures::shared().size() - heldBefore, step.pictures);
         EXPECT_EQ(frame.pixelColor(QPoint(5, 5) * frame.devicePixelRatio()), step.atTop);
+    }
+}
+
+// Many drawn items under shared, nested, clipping and moving parents (as a dashboard's cards or a
+// list's rows): each is in view exactly when its own area, carried to the window, is left by every
+// clipping parent and reaches into the window, through every scroll; a turned branch keeps its own
+// reckoning.
+TEST(PaintedImageItem, ManyItemsUnderSharedParentsAreInViewWhereTheyShow)
+{
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(300, 200);
+    int paints = 0;
+    QList<Swatch*> swatches;
+    QList<QQuickItem*> pages;
+    std::mt19937 random(7);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    // Three pages (the second turned a little), each clipping a content that holds four cards of
+    // five swatches; some cards clip too.
+    for (int p = 0; p < 3; ++p) {
+        auto* page = new QQuickItem(window.contentItem());
+        page->setPosition(QPointF(pick(-40, 200), pick(-40, 150)));
+        page->setSize(QSizeF(pick(60, 160), pick(40, 120)));
+        page->setClip(true);
+        if (p == 1)
+            page->setRotation(8);
+        auto* content = new QQuickItem(page);
+        pages.append(content);
+        for (int c = 0; c < 4; ++c) {
+            auto* card = new QQuickItem(content);
+            card->setPosition(QPointF(pick(-30, 120), pick(-30, 200)));
+            card->setSize(QSizeF(pick(20, 80), pick(20, 80)));
+            card->setClip(c % 2 == 0);
+            for (int i = 0; i < 5; ++i) {
+                auto* swatch = new Swatch(card, &paints, true);
+                swatch->setPosition(QPointF(pick(-20, 70), pick(-20, 70)));
+                swatch->setSize(QSizeF(pick(0, 30), pick(0, 30)));
+                swatches.append(swatch);
+            }
+        }
+    }
+    window.show();
+    // The reference: the item's area on the window, cut by each clipping parent's on the window.
+    const auto shows = [&](const QQuickItem* item) {
+        QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+            if (up->clip()) {
+                area &= up->mapRectToScene(up->clipRect());
+                if (area.isEmpty())
+                    return false;
+            }
+        }
+        return area.intersects(QRectF(0, 0, window.width(), window.height()));
+    };
+    for (int scroll = 0; scroll < 6; ++scroll) {
+        SCOPED_TRACE(scroll);
+        for (QQuickItem* content : pages)
+            content->setY(-25.0 * scroll);
+        window.grabWindow();
+        int seen = 0;
+        for (int i = 0; i < swatches.size(); ++i) {
+            const Swatch* swatch = swatches[i];
+            const bool turned = swatch->parentItem()->parentItem()->parentItem()->rotation() != 0;
+            if (turned)
+                continue;   // a turned page's items: the rotation case above
+            EXPECT_EQ(swatch->inView(), shows(swatch)) << "swatch " << i;
+            seen += swatch->inView();
+        }
+        EXPECT_GT(seen, 0);
     }
 }
 
