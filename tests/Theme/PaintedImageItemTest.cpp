@@ -1,7 +1,7 @@
 // Drawn items that paint into their own image: a look many items share is painted once and painted
 // again when the look, the size or the pixels change; an item's own picture follows its content; an
 // item not shown, or out of view, holds no picture; a picture painted at a share of the pixels is
-// shown at the item's size and place.
+// shown at the item's size and place; many items under shared, clipping parents are in view where they show.
 
 #include "Theme/PaintedImageItem.h"
 #include "Theme/SharedPictures.h"
