@@ -160,9 +160,11 @@ Item {
         Row {
             id: actions
             readonly property bool hovered: quickLook.hovered || getInfo.hovered || showFolder.hovered
+            // Shown under the pointer, and while the keyboard is on one of them (Tab reaches them).
+            readonly property bool focused: quickLook.activeFocus || getInfo.activeFocus || showFolder.activeFocus
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            opacity: line.hovering || hovered ? 1 : 0
+            opacity: line.hovering || hovered || focused ? 1 : 0
             PlainSymbolButton {
                 id: quickLook
                 objectName: "duplicateCopyQuickLook"

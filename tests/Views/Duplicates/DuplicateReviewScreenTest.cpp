@@ -173,6 +173,29 @@ TEST(DuplicateReviewScreen, CopyLinesSayWhatAMarkWouldDo)
               QStringLiteral("a.txt, duplicate group, 3 copies, %1 reclaimable").arg(rig.group(0, DuplicateGroupsModel::reclaimableRole).toString()));
 }
 
+// A copy line's buttons (Preview, Get Info, the folder) show under the pointer, and while Tab is on
+// one of them: before, Tab stopped on them while they stood at opacity 0, and the person saw no
+// focus at all.
+TEST(DuplicateReviewScreen, ACopyLinesButtonsShowWhileTheKeyboardIsOnThem)
+{
+    ReviewScreenRig rig;
+    rig.review().setExpanded(QStringLiteral("a"), true);
+    qmtest::ViewHost host;
+    host.engine.rootContext()->setContextProperty(QStringLiteral("focusScreen"), rig.screen.get());
+    ASSERT_NE(host.show("DuplicatesPane { given: focusScreen }", {1000, 560}), nullptr);
+    QQuickItem* info = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (info = host.first(QStringLiteral("duplicateCopyGetInfo"))) != nullptr; }));
+    QQuickItem* actions = info->parentItem();
+    EXPECT_EQ(actions->opacity(), 0.0) << "hidden with neither pointer nor keys on the line";
+    info->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(info->property("visualFocus").toBool());
+    EXPECT_EQ(actions->opacity(), 1.0) << "the focused button is shown";
+    QQuickItem* selectAll = host.first(QStringLiteral("duplicatesSelectAll"));
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(actions->opacity(), 0.0) << "hidden again once the keys move on";
+}
+
 TEST(DuplicateReviewScreen, ChipsAndSelectDuplicates)
 {
     ReviewScreenRig rig({qmtest::makeGroup("i", 10, {"/h/1.jpg", "/h/2.jpg"}, "image"),
