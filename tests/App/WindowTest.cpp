@@ -410,7 +410,7 @@ TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
 // field, the header's sort button and chips, then the rows (one stop), and back to the sidebar; each
 // control the keyboard reaches keeps the keys (the rows took them back from every control in the pane
 // before, so Tab never got past the sidebar and the rows). A click on a toolbar button that takes the
-// focus still hands the keys back to the rows.
+// focus still hands the keys back to the rows. In the grid, Tab reaches the cells once.
 TEST_F(Window, TabWalksTheToolbarTheHeaderAndTheRows)
 {
     launch();
@@ -462,6 +462,31 @@ TEST_F(Window, TabWalksTheToolbarTheHeaderAndTheRows)
     ASSERT_NE(panelButton, nullptr);
     click(panelButton);
     EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // In the grid, Tab reaches the cells once and the arrows move the selection there.
+    QQuickItem* gridChip = findShown(window->contentItem(), QStringLiteral("gridChip"));
+    ASSERT_NE(gridChip, nullptr);
+    click(gridChip);
+    QQuickItem* grid = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (grid = findShown(window->contentItem(), QStringLiteral("fileGrid"))); }));
+    const auto inGrid = [&] {
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+            if (item == grid)
+                return true;
+        return false;
+    };
+    press(Qt::Key_Tab);   // off the grid first
+    settle();
+    bool reached = false;
+    for (int i = 0; i < 80 && !reached; ++i) {
+        press(Qt::Key_Tab);
+        settle();
+        reached = inGrid();
+    }
+    ASSERT_TRUE(reached) << focusChain();
+    const QString inTheGrid = selected();
+    press(Qt::Key_Right);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return selected() != inTheGrid && !selected().isEmpty(); })) << selected().toStdString();
 }
 
 // A space typed within the type-ahead pause is part of the name, not the window's Play/Preview: "cherry s"
