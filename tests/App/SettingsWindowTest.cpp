@@ -164,11 +164,8 @@ TEST_F(SettingsWindow, TheGearOpensItAndASearchResultLeadsToItsPane)
 TEST_F(SettingsWindow, TheArrowsLeadFromTheSearchFieldThroughTheResults)
 {
     ASSERT_NO_FATAL_FAILURE(start(true));
-    QQuickItem* gear = findShown(window->contentItem(), QStringLiteral("settingsButton"));
-    ASSERT_NE(gear, nullptr);
-    clickIn(window, gear);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return delegate->settingsWindow() && delegate->settingsWindow()->isActive(); }, 30s));
-    QQuickWindow* settings = delegate->settingsWindow();
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
     QObject* state = model(settings);
     ASSERT_NE(state, nullptr);
     QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);

@@ -55,6 +55,18 @@ std::unique_ptr<QObject> make(QQmlEngine& engine, const QByteArray& qml)
     return object;
 }
 
+// `qml` (a PrimaryButton) made in `engine` and shown in `window`, sized `size`.
+std::unique_ptr<QObject> showButton(QQmlEngine& engine, QQuickWindow& window, QSize size, const QByteArray& qml)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    window.resize(size);
+    auto button = make(engine, "import Quillmoor\n" + qml);
+    if (auto* item = qobject_cast<QQuickItem*>(button.get()))
+        item->setParentItem(window.contentItem());
+    window.show();
+    return button;
+}
+
 } // namespace
 
 TEST(Theme, TokensFollowTheSettingsAndSignalOnlyRealChanges)
@@ -138,14 +150,10 @@ TEST(Theme, ReducedMotionStopsAnimationsWithoutARestart)
     ASSERT_TRUE(Theme::shared().animate());
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
-    window.resize(200, 80);
-    auto button = make(engine, "import Quillmoor\nPrimaryButton { text: \"Go\" }");
+    auto button = showButton(engine, window, {200, 80}, "PrimaryButton { text: \"Go\" }");
     ASSERT_TRUE(button);
     auto* item = qobject_cast<QQuickItem*>(button.get());
-    item->setParentItem(window.contentItem());
-    window.show();
 
     // With motion on, the press shrinks the button through an animation: not yet at its end.
     item->setProperty("previewPressed", true);
@@ -187,14 +195,10 @@ TEST(Theme, TheKeyboardsFocusRingStandsOutFromTheGround)
     Overrides restore;
     AppSettings& settings = AppSettings::shared();
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
-    window.resize(200, 100);
-    auto button = make(engine, "import Quillmoor\nPrimaryButton { x: 40; y: 30; width: 120; text: \"Go\" }");
+    auto button = showButton(engine, window, {200, 100}, "PrimaryButton { x: 40; y: 30; width: 120; text: \"Go\" }");
     ASSERT_TRUE(button);
     auto* item = qobject_cast<QQuickItem*>(button.get());
-    item->setParentItem(window.contentItem());
-    window.show();
     item->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(item->property("visualFocus").toBool());
     for (const char* contrastSetting : {"0", "1"}) {
