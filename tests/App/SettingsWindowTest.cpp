@@ -194,6 +194,13 @@ TEST_F(SettingsWindow, TheArrowsLeadFromTheSearchFieldThroughTheResults)
     EXPECT_TRUE(field->property("focused").toBool()) << "Up from the first result goes back to the field";
     EXPECT_EQ(state->property("query").toString(), QStringLiteral("trash"));
 
+    // From the second result back to the field (Ctrl+F), Down lands on the first result again.
+    QTest::keyClick(settings, Qt::Key_Down);
+    QTest::keyClick(settings, Qt::Key_Down);
+    ASSERT_EQ(focusedResult(), second);
+    QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(field->property("focused").toBool());
+
     // Down again, then Return: the first result's pane opens and the search ends.
     QTest::keyClick(settings, Qt::Key_Down);
     ASSERT_EQ(focusedResult(), first);

@@ -18,8 +18,8 @@ Item {
     signal submitted()
     signal cleared()
     signal escaped()   // Escape in the field: the caller takes the keys back
-    // Down in the field hands the keys to this item (the results under the field) while it shows;
-    // without one, Down goes on to the field's parents as before.
+    // Down in the field hands the keys to this item (the results under the field) while it shows, a
+    // list at its first row; without one, Down goes on to the field's parents as before.
     property Item downTarget: null
 
     function focusField() { input.forceActiveFocus() }
@@ -95,9 +95,11 @@ Item {
             onAccepted: field.submitted()
             Keys.onEscapePressed: field.escaped()
             Keys.onDownPressed: (event) => {
-                if (field.downTarget && field.downTarget.visible)
+                if (field.downTarget && field.downTarget.visible) {
+                    if (field.downTarget.currentIndex !== undefined)
+                        field.downTarget.currentIndex = 0
                     field.downTarget.forceActiveFocus(Qt.TabFocusReason)
-                else
+                } else
                     event.accepted = false
             }
 
