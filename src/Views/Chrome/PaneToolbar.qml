@@ -172,8 +172,6 @@ Item {
                     background: Rectangle {
                         radius: 5
                         color: crumb.hovered ? Theme.hover : "transparent"
-                        border.width: crumb.visualFocus ? 1 : 0
-                        border.color: Theme.focusRing
                     }
                     hoverEnabled: true
                 }

@@ -178,21 +178,14 @@ Item {
                 activeFocusOnTab: true
                 Keys.onReturnPressed: settingsModel.choose(modelData.id)
                 Keys.onSpacePressed: settingsModel.choose(modelData.id)
-                // The arrows step through the results as through a list.
-                Keys.onDownPressed: {
-                    if (index + 1 < resultList.count) {
-                        resultList.currentIndex = index + 1
-                        resultList.currentItem.forceActiveFocus(Qt.TabFocusReason)
-                    }
+                // The arrows step through the results as through a list; Up from the first goes back
+                // to the field.
+                function stepTo(row) {
+                    resultList.currentIndex = row
+                    resultList.currentItem.forceActiveFocus(Qt.TabFocusReason)
                 }
-                Keys.onUpPressed: {
-                    if (index > 0) {
-                        resultList.currentIndex = index - 1
-                        resultList.currentItem.forceActiveFocus(Qt.TabFocusReason)
-                    } else {
-                        search.focusField()
-                    }
-                }
+                Keys.onDownPressed: if (index + 1 < resultList.count) stepTo(index + 1)
+                Keys.onUpPressed: index > 0 ? stepTo(index - 1) : search.focusField()
 
                 Rectangle {
                     anchors.fill: parent

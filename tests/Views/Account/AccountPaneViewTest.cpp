@@ -207,8 +207,9 @@ TEST_F(AccountPaneView, EachAccountStateShowsItsParts)
         // Without a backend the pane tells how to name one.
         QQuickItem* hint = item("accountBackendHint");
         EXPECT_EQ(hint != nullptr, !c.rest);
-        if (hint)
+        if (hint) {
             EXPECT_TRUE(hint->property("text").toString().contains(QLatin1String("QUILLMOOR_ACCOUNT_BACKEND_URL")));
+        }
         host.view.reset();
     }
 }
