@@ -55,6 +55,7 @@ private:
             if (seen == item->m_inView)
                 continue;
             item->m_inView = seen;
+            Q_EMIT item->inViewChanged();
             if (item->m_updateAsked)
                 continue;
             if (item->m_holder)
@@ -274,7 +275,11 @@ void PaintedImageItem::watchIn(QQuickWindow* window)
     m_watchedIn = window;
     if (window)
         ViewWatch::of(window)->add(this);
-    m_inView = window && isVisible() && seenInWindow();
+    const bool seen = window && isVisible() && seenInWindow();
+    if (seen != m_inView) {
+        m_inView = seen;
+        Q_EMIT inViewChanged();
+    }
 }
 
 bool PaintedImageItem::seenInWindow() const

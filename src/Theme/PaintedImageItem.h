@@ -55,7 +55,9 @@ public:
     void setTextureSize(const QSize& pixels);
 
     // Whether the item is shown and in the window's view (false while it has no window); brought
-    // up to date as the scene graph starts each sync.
+    // up to date as the scene graph starts each sync. inViewChanged() tells a change; it comes from
+    // the thread that syncs (under a GPU the render thread), so connect across threads with a context
+    // object of the GUI thread.
     bool inView() const { return m_inView; }
 
     // The picture as painted for the item's size at `scale` pixels per point (or at textureSize),
@@ -116,6 +118,10 @@ protected:
     // A look made of values (numbers, colours, strings, lists of them), for sharedLook.
     static QString lookOf(const QVariantList& values);
 
+Q_SIGNALS:
+    void inViewChanged();
+
+protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;

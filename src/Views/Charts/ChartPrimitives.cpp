@@ -122,7 +122,7 @@ bool ChartPointerWatch::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---- Sheens -------------------------------------------------------------------------------------
-void BarSheens::attach(QQuickItem* item, std::function<QList<qint64>()> seeds)
+void BarSheens::attach(PaintedImageItem* item, std::function<QList<qint64>()> seeds)
 {
     m_item = item;
     m_seeds = std::move(seeds);
@@ -139,7 +139,8 @@ void BarSheens::attach(QQuickItem* item, std::function<QList<qint64>()> seeds)
                })
             << QObject::connect(&charts, &ChartVisibility::frame, item, [this] { tick(); })
             << QObject::connect(&charts, &ChartVisibility::onScreenChanged, item, [this] { restart(); })
-            << QObject::connect(item, &QQuickItem::visibleChanged, item, [this] { restart(); });
+            << QObject::connect(item, &QQuickItem::visibleChanged, item, [this] { restart(); })
+            << QObject::connect(item, &PaintedImageItem::inViewChanged, item, [this] { wake(); });
     restart();
 }
 
@@ -154,7 +155,7 @@ BarSheens::~BarSheens()
 void BarSheens::wake()
 {
     m_wake.stop();
-    ChartVisibility::shared().wantFrames(m_item, m_item->isVisible() && ChartVisibility::shared().onScreen());
+    ChartVisibility::shared().wantFrames(m_item, m_item->inView() && ChartVisibility::shared().onScreen());
 }
 
 void BarSheens::restart()
@@ -195,6 +196,14 @@ void BarSheens::tick()
     const bool lookedNow = looked();
     if (lookedNow)
         m_lookedAt = m_since;
+    if (!m_item->inView()) {
+        // Out of view the window shows no picture of the item: nothing to draw, no frames wanted
+        // until it comes into view again (inViewChanged wakes it).
+        m_crossing = false;
+        ChartVisibility::shared().wantFrames(m_item, false);
+        m_wake.stop();
+        return;
+    }
     bool crossing = false;
     if (m_motion)
         for (qint64 seed : m_seeds())

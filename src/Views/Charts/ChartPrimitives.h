@@ -51,14 +51,17 @@ private:
 // ends its crossing. Otherwise the bars rest without a sheen and ask for no frames: every frame of a
 // sweep redraws the whole window. On the main thread it takes the charts' clock at every frame and
 // asks for a repaint only while some sheen crosses its bar (and once more as it leaves); between
-// sweeps it lets the clock go and sleeps until the next band is due. paint() draws from that snapshot.
+// sweeps it lets the clock go and sleeps until the next band is due. While the item is out of the
+// window's view (a card scrolled away below the dashboard's fold) its sweeps go on by the clock
+// unseen and ask for no frames, and it takes them up where they stand when it comes into view.
+// paint() draws from that snapshot.
 class BarSheens {
 public:
     BarSheens() = default;
     BarSheens(const BarSheens&) = delete;
     BarSheens& operator=(const BarSheens&) = delete;
     ~BarSheens(); // drops its connections: the item's destructor may still signal
-    void attach(QQuickItem* item, std::function<QList<qint64>()> seeds);
+    void attach(PaintedImageItem* item, std::function<QList<qint64>()> seeds);
     void restart();
     // The item's inputs changed: restarts when they give other bars.
     void reseed();
@@ -72,7 +75,7 @@ private:
     void tick();
     void wake();
     bool shows(qint64 seed) const;
-    QQuickItem* m_item = nullptr;
+    PaintedImageItem* m_item = nullptr;
     std::function<QList<qint64>()> m_seeds;
     QList<qint64> m_seeded;
     double m_start = 0, m_since = 0;

@@ -442,6 +442,42 @@ TEST_F(ChartView, SheensLetTheClockGoBetweenSweeps)
     EXPECT_FALSE(charts.ticking());
 }
 
+// A bar scrolled out of the window's view asks for no frames while its sheen sweeps (the window would
+// draw them with nothing of the bar in them: a dashboard's cards below the fold kept a first start's
+// window drawing 20 times a second for seconds); scrolled into view mid-sweep, it takes the sweep up
+// where it stands.
+TEST_F(ChartView, ABarOutOfViewSweepsWithoutFrames)
+{
+    open("Flickable { objectName: \"list\"; anchors.fill: parent; contentHeight: 1000; clip: true\n"
+         "ValueBarItem { objectName: \"bar\"; y: 600; width: 300; height: 12; fraction: 0.5 } }",
+         {400, 200});
+    auto* bar = item<ValueBarItem>("bar");
+    auto* list = item<QQuickItem>("list");
+    ASSERT_TRUE(bar && list);
+    ASSERT_FALSE(bar->inView());
+    ChartVisibility& charts = ChartVisibility::shared();
+    restartSheens();
+    ASSERT_TRUE(ChartVisibility::motion());
+    EXPECT_FALSE(charts.ticking());
+    const GlintTiming timing = GlintTiming::forSeed(GlintTiming::seedForFraction(0.5));
+    now = 100 + GlintTiming::startWait + timing.delay + timing.duration * 0.2;
+    Q_EMIT charts.frame();
+    EXPECT_FALSE(bar->sweeping());
+    EXPECT_FALSE(charts.ticking());
+
+    list->setProperty("contentY", 550);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return bar->inView(); }, 20s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return charts.ticking(); }, 20s));
+    Q_EMIT charts.frame();
+    EXPECT_TRUE(bar->sweeping());
+    // Away again mid-sweep: the clock stops at its next frame.
+    list->setProperty("contentY", 0);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !bar->inView(); }, 20s));
+    Q_EMIT charts.frame();
+    EXPECT_FALSE(bar->sweeping());
+    EXPECT_FALSE(charts.ticking());
+}
+
 // A bar's sheen sweeps once after a restart and then only while the pointer rests on the bar in the
 // active window: at rest the bars ask for no frames. A sweep under way when the pointer leaves ends
 // its crossing; new values sweep once more. Frames are told by hand on the charts' injected clock.
