@@ -3,8 +3,10 @@ import Quillmoor
 
 // A changing figure: the digits roll up to the new value (the old text slides out above, the new one
 // in from below) or, when its letters change too ("900 MB" to "1.1 GB"), the two cross-fade. One roll
-// at a time; values arriving meanwhile are coalesced into one more roll. The first text and every
-// change without motion show at once. Style it through `font` and `color`.
+// at a time; values arriving meanwhile are coalesced into one more roll. The first text, every
+// change without motion and every change while the figure is not shown (its card hidden) show at
+// once: a roll nobody sees would only have the window drawn at every frame. Style it through `font`
+// and `color`.
 Item {
     id: rolling
     property string text: ""
@@ -25,7 +27,7 @@ Item {
     RollingFigure {
         id: figure
         text: rolling.text
-        motion: Theme.animate
+        motion: Theme.animate && rolling.visible
         onRollStarted: generation => {
             roll.stop()
             roll.generation = generation

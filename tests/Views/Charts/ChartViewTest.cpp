@@ -340,6 +340,27 @@ TEST_F(ChartView, ChangeBadgeArrowToneAndPercent)
     EXPECT_EQ(fallFigure->shown(), ChartToneSource::percent(0.05)); // the magnitude: no sign
 }
 
+// A figure that is not shown (its card hidden) takes a new value at once: a roll nobody sees only had
+// the window drawn 60 times a second with nothing new in it. Shown, it rolls.
+TEST_F(ChartView, AHiddenFigureChangesWithoutARoll)
+{
+    open("Item { id: holder; objectName: \"holder\"; visible: false\n"
+         "RollingText { objectName: \"figure\"; text: \"12 GB\" } }");
+    auto* figureView = item<QQuickItem>("figure");
+    ASSERT_TRUE(figureView);
+    auto* figure = figureView->findChild<RollingFigure*>();
+    ASSERT_TRUE(figure);
+    ASSERT_TRUE(figure->property("motion").isValid());
+    figureView->setProperty("text", QStringLiteral("13 GB"));
+    EXPECT_FALSE(figure->running());
+    EXPECT_EQ(figure->shown(), QStringLiteral("13 GB"));
+
+    item<QQuickItem>("holder")->setVisible(true);
+    ASSERT_TRUE(figure->property("motion").toBool());
+    figureView->setProperty("text", QStringLiteral("14 GB"));
+    EXPECT_TRUE(figure->running());
+}
+
 // The charts' clock ticks only while some chart wants frames, the dashboard is on screen and motion
 // is allowed; sheens restart from their first cycle.
 TEST(ChartClock, TicksOnlyOnScreenWithMotionAndAWant)
