@@ -340,12 +340,18 @@ TEST_F(ChartView, ChangeBadgeArrowToneAndPercent)
     EXPECT_EQ(fallFigure->shown(), ChartToneSource::percent(0.05)); // the magnitude: no sign
 }
 
-// A figure that is not shown (its card hidden) takes a new value at once: a roll nobody sees only had
-// the window drawn 60 times a second with nothing new in it. Shown, it rolls.
-TEST_F(ChartView, AHiddenFigureChangesWithoutARoll)
+// A figure or a progress ring that is not shown (its card, its button hidden) takes a new value at
+// once: motion nobody sees only had the window drawn 60 times a second with nothing new in it. Shown,
+// the figure rolls and the ring glides.
+TEST_F(ChartView, HiddenFiguresAndRingsChangeAtOnce)
 {
     open("Item { id: holder; objectName: \"holder\"; visible: false\n"
-         "RollingText { objectName: \"figure\"; text: \"12 GB\" } }");
+         "RollingText { objectName: \"figure\"; text: \"12 GB\" }\n"
+         "ProgressArc { objectName: \"ring\"; fraction: 0.1 } }");
+    auto* ring = item<QQuickItem>("ring");
+    ASSERT_TRUE(ring);
+    ring->setProperty("fraction", 0.6);
+    EXPECT_DOUBLE_EQ(ring->property("span").toDouble(), 0.6);
     auto* figureView = item<QQuickItem>("figure");
     ASSERT_TRUE(figureView);
     auto* figure = figureView->findChild<RollingFigure*>();
@@ -359,6 +365,8 @@ TEST_F(ChartView, AHiddenFigureChangesWithoutARoll)
     ASSERT_TRUE(figure->property("motion").toBool());
     figureView->setProperty("text", QStringLiteral("14 GB"));
     EXPECT_TRUE(figure->running());
+    ring->setProperty("fraction", 0.9);
+    EXPECT_LT(ring->property("span").toDouble(), 0.9);
 }
 
 // The charts' clock ticks only while some chart wants frames, the dashboard is on screen and motion
