@@ -398,7 +398,9 @@ void LineChartItem::relayout()
     if (m_swap.pending()) {
         if (targetMoved || !m_swapping)
             playSwap();
-    } else if (before && motion && !(*before == m_drawn->viewport)) {
+    } else if (before && motion && inView() && !(*before == m_drawn->viewport)) {
+        // Out of view (a card below the dashboard's fold) the range takes its new window at once:
+        // its glide would have the whole window drawn at every frame with nothing of it in them.
         m_glideFrom = m_stage;
         m_glideTo = m_drawn->viewport;
         m_glide.stop();

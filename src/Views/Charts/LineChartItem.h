@@ -103,6 +103,8 @@ public:
     double reveal() const { return m_reveal; }
     void setReveal(double reveal);
     bool swapping() const { return m_swapping; }
+    // The range glides to a new window (600 ms); only while the chart is in the window's view.
+    bool gliding() const { return m_glide.state() == QAbstractAnimation::Running; }
     QString spokenValue() const;
     QString chartDescription() const;
     // The description of the drawn layout, axes labelled as the tooltip labels days and values.

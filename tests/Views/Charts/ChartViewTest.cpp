@@ -507,6 +507,35 @@ TEST_F(ChartView, ABarOutOfViewSweepsWithoutFrames)
     EXPECT_FALSE(charts.ticking());
 }
 
+// A line chart's range glides to new data only while the chart is in the window's view; below the
+// fold it takes the new range at once.
+TEST_F(ChartView, ALineChartOutOfViewTakesItsNewRangeAtOnce)
+{
+    open("Flickable { objectName: \"list\"; anchors.fill: parent; contentHeight: 1000; clip: true\n"
+         "LineChartItem { objectName: \"chart\"; y: 600; width: 300; height: 150\n"
+         "points: [{id: 1, x: 0, y: 1}, {id: 2, x: 5, y: 3}, {id: 3, x: 10, y: 8}] } }",
+         {400, 200});
+    auto* chart = item<LineChartItem>("chart");
+    auto* list = item<QQuickItem>("list");
+    ASSERT_TRUE(chart && list);
+    restartSheens();
+    ASSERT_TRUE(ChartVisibility::motion());
+    // New values over the same days: the value scale changes, the days stay.
+    const auto setTop = [&](double top) {
+        chart->setProperty("points", QVariantList{QVariantMap{{"id", 1}, {"x", 0}, {"y", 1}},
+                                                  QVariantMap{{"id", 2}, {"x", 5}, {"y", 3}},
+                                                  QVariantMap{{"id", 3}, {"x", 10}, {"y", top}}});
+    };
+    ASSERT_FALSE(chart->inView());
+    setTop(80);
+    EXPECT_FALSE(chart->gliding());
+
+    list->setProperty("contentY", 550);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return chart->inView(); }, 20s));
+    setTop(800);
+    EXPECT_TRUE(chart->gliding());
+}
+
 // A bar's sheen sweeps once after a restart and then only while the pointer rests on the bar in the
 // active window: at rest the bars ask for no frames. A sweep under way when the pointer leaves ends
 // its crossing; new values sweep once more. Frames are told by hand on the charts' injected clock.
