@@ -121,7 +121,7 @@ LineChartItem::LineChartItem(QQuickItem* parent) : PaintedImageItem(parent)
     connect(&ChartVisibility::shared(), &ChartVisibility::onScreenChanged, this, [this] {
         if (ChartVisibility::shared().onScreen())
             return;
-        if (m_glide.state() == QAbstractAnimation::Running)
+        if (gliding())
             m_glide.setCurrentTime(m_glide.duration());
         if (m_revealAnim.state() == QAbstractAnimation::Running)
             m_revealAnim.setCurrentTime(m_revealAnim.duration());
@@ -1071,7 +1071,7 @@ void LineChartItem::paint(QPainter* painter)
     }
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const CurveKey key{m_drawn->data.get(), m_stage, size(), dpr, colors, m_reveal, m_showsArea,
-                       m_glide.state() == QAbstractAnimation::Running, m_variant};
+                       gliding(), m_variant};
     if (!m_curveKey || !(*m_curveKey == key)) {
         renderCurve(key);
         m_curveKey = key;
