@@ -140,6 +140,8 @@ void DashboardFeed::finish(IndexDerived result, quint64 generation)
         if (!m_inFlight && m_sourcesPending)
             refreshSources();
     }
+    // An older build published here showed an older snapshot: the first scan's wait goes on for the newest.
+    m_index.settleFirstScan(current && m_derived.isBuilt);
     // What reads every record once a dashboard is out (its views, the next builds) is done within
     // the pause: the mapped lists' pages go then.
     if (!m_letPagesGo)

@@ -350,6 +350,20 @@ void StorageIndex::setScanning(bool on)
     m_isScanning = on;
     Q_EMIT isScanningChanged();
     Q_EMIT lastIndexedChanged();   // the label reads "indexing…" while a first scan runs
+    if (on && m_firstScan != (m_snapshot.totalFiles() == 0)) {
+        m_firstScan = !m_firstScan;
+        Q_EMIT firstScanChanged();
+    }
+    if (!on)
+        settleFirstScan(false);
+}
+
+void StorageIndex::settleFirstScan(bool published)
+{
+    if (!m_firstScan || m_isScanning || (!published && m_dashboard->isBuilding()))
+        return;
+    m_firstScan = false;
+    Q_EMIT firstScanChanged();
 }
 
 void StorageIndex::setLastIndexed(std::optional<Instant> value)

@@ -44,6 +44,7 @@ class TimeZoneWatch;
 class StorageIndex : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(bool firstScan READ firstScan NOTIFY firstScanChanged)
     Q_PROPERTY(qint64 scanProgress READ scanProgress NOTIFY scanProgressChanged)
     Q_PROPERTY(QString scanningPath READ scanningPath NOTIFY scanningPathChanged)
     Q_PROPERTY(QString lastIndexedLabel READ lastIndexedLabel NOTIFY lastIndexedChanged)
@@ -91,6 +92,10 @@ public:
     const StorageSnapshot& working() const { return m_held ? *m_held : m_snapshot; }
     bool isHeld() const { return m_held.has_value(); }
     bool isScanning() const { return m_isScanning; }
+    // A scan that began over an index counting no files runs, or the dashboard of its result is still
+    // being built: the figures are not there yet, and the dashboard says it is analysing instead of
+    // showing empty cards. Ends when that dashboard is published, or when no build is on its way.
+    bool firstScan() const { return m_firstScan; }
     qint64 scanProgress() const { return m_scanProgress; }
     QString scanningPath() const { return m_scanningPath.value_or(QString()); }
     std::optional<Instant> lastIndexed() const { return m_lastIndexed; }
@@ -218,6 +223,7 @@ Q_SIGNALS:
     // Figures that follow the files as they are (the status bar's count) read `working()` on both.
     void heldChanged();
     void isScanningChanged();
+    void firstScanChanged();
     void scanProgressChanged();
     void scanningPathChanged();
     void lastIndexedChanged();
@@ -278,6 +284,9 @@ private:
     void rootsReplaced();
     void followRoots(const QStringList& gone);
     void readingsChanged();
+    // Ends the first scan's wait once its scan has ended and no dashboard build is on its way, or
+    // (`published`) once one was published.
+    void settleFirstScan(bool published);
 
     Options m_options;
     IndexEnvironment& env() { return m_options.environment; }
@@ -294,6 +303,7 @@ private:
     quint64 m_revision = 0;
     std::vector<std::function<void()>> m_afterLoad;
     bool m_isScanning = false;
+    bool m_firstScan = false;
     qint64 m_scanProgress = 0;
     std::optional<QString> m_scanningPath;
     std::optional<Instant> m_lastIndexed;

@@ -53,9 +53,9 @@ DashboardScreenModel::DashboardScreenModel(QObject* parent) : QObject(parent)
             Q_EMIT rangeChanged();
         }
     });
-    for (auto signal : {&StorageIndex::isScanningChanged, &StorageIndex::scanProgressChanged,
-                        &StorageIndex::scanningPathChanged, &StorageIndex::lastIndexedChanged,
-                        &StorageIndex::snapshotChanged})
+    for (auto signal : {&StorageIndex::isScanningChanged, &StorageIndex::firstScanChanged,
+                        &StorageIndex::scanProgressChanged, &StorageIndex::scanningPathChanged,
+                        &StorageIndex::lastIndexedChanged, &StorageIndex::snapshotChanged})
         connect(&index, signal, this, &DashboardScreenModel::scanChanged);
     for (auto signal : {&StorageIndex::volumesChanged, &StorageIndex::selectedVolumeChanged,
                         &StorageIndex::snapshotChanged, &StorageIndex::derivedChanged})
@@ -121,14 +121,14 @@ void DashboardScreenModel::setRange(int days)
 
 bool DashboardScreenModel::isScanning() const { return StorageIndex::shared().isScanning(); }
 
-bool DashboardScreenModel::firstScan() const
-{
-    return StorageIndex::shared().snapshot().totalFiles() == 0 && isScanning();
-}
+bool DashboardScreenModel::firstScan() const { return StorageIndex::shared().firstScan(); }
 
 QString DashboardScreenModel::scanCountText() const
 {
-    return countText(StorageIndex::shared().scanProgress(), dashboardScreenText("%n file found"), dashboardScreenText("%n files found"));
+    // Once the walk has ended (a first scan waits for its dashboard) the count is the index's own.
+    const StorageIndex& index = StorageIndex::shared();
+    const qint64 count = index.isScanning() ? index.scanProgress() : index.snapshot().totalFiles();
+    return countText(count, dashboardScreenText("%n file found"), dashboardScreenText("%n files found"));
 }
 
 QString DashboardScreenModel::scanningPath() const { return StorageIndex::shared().scanningPath(); }

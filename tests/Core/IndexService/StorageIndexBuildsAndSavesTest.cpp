@@ -245,6 +245,52 @@ TEST(StorageIndexDerived, AVolumeChangeCancelsTheRunningBuild)
     }
 }
 
+// The first scan of an empty index lasts, for the dashboard, until the build of its result is
+// published: a build of the empty index that ends meanwhile does not end it, and the cards never show
+// their empty states over a home full of files. A scan over an index counting files is no first scan,
+// and a first scan stopped before its result leaves nothing to wait for.
+TEST(StorageIndexDerived, AFirstScanLastsUntilItsDashboardIsPublished)
+{
+    DerivedService s;
+    auto& index = s.start();
+    QList<bool> seen;
+    qsizetype publishedWhenItEnded = -1;
+    QObject::connect(&index, &StorageIndex::firstScanChanged, [&] {
+        seen.append(index.firstScan());
+        if (!index.firstScan())
+            publishedWhenItEnded = s.builds.published.size();
+    });
+
+    index.rebuildDerived();   // a build of the empty index, still running when the scan's result comes
+    ASSERT_TRUE(s.startedCount(1));
+    index.rescanEverything(true);
+    EXPECT_TRUE(index.firstScan());
+    ASSERT_TRUE(waitUntil([&] { return !index.isScanning(); }, 30s));
+    EXPECT_GT(index.snapshot().totalFiles(), 0);
+    EXPECT_TRUE(index.firstScan()) << "the scan has ended, its dashboard is not built";
+    s.builds.allow();
+    ASSERT_TRUE(waitUntil([&] { return s.builds.published.size() == 1; }));
+    EXPECT_TRUE(index.firstScan()) << "the build published showed the empty index";
+    s.settle();
+    EXPECT_FALSE(index.firstScan());
+    EXPECT_EQ(seen, (QList<bool>{true, false}));
+    EXPECT_GE(publishedWhenItEnded, 2);
+    EXPECT_TRUE(index.derived().isBuilt);
+
+    seen.clear();
+    s.scan();
+    EXPECT_TRUE(seen.isEmpty()) << "a scan over an index counting files";
+
+    DerivedService stopped;
+    auto& fresh = stopped.start();
+    fresh.rescanEverything(true);
+    EXPECT_TRUE(fresh.firstScan());
+    fresh.cancelScan();
+    ASSERT_TRUE(waitUntil([&] { return !fresh.isScanning(); }, 30s));
+    EXPECT_FALSE(fresh.firstScan());
+    EXPECT_EQ(fresh.snapshot().totalFiles(), 0);
+}
+
 namespace {
 
 struct LogCapture {
