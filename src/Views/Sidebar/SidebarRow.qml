@@ -6,7 +6,9 @@ import Quillmoor
 // a flexible gap and an optional trailing item, 10 points apart with 10 points of side padding,
 // on the selection band (radius 9). The whole row takes the pointer: hovering follows it at once
 // (one hovered row in the program, through RowHover), a left click runs `activated`, a right press
-// asks for the context menu. Space or Return activates the focused row.
+// asks for the context menu. Space or Return activates the focused row; Up and Down move the focus
+// to the row above or below (past the section headers' buttons, no further than the first and last
+// row), and the list scrolls to keep the focused row in sight.
 FocusScope {
     id: row
 
@@ -48,6 +50,50 @@ FocusScope {
     Keys.onEnterPressed: row.activated()
     Keys.onSpacePressed: row.activated()
     Keys.onMenuPressed: row.contextMenuRequested(width / 2, height / 2)
+    Keys.onUpPressed: (event) => row.stepFocus(event, false)
+    Keys.onDownPressed: (event) => row.stepFocus(event, true)
+    onActiveFocusChanged: if (activeFocus) row.showInList()
+
+    readonly property bool sidebarRow: true
+
+    function enclosing(item, name) {
+        for (let p = item; p; p = p.parent) {
+            if (p.objectName === name)
+                return p
+        }
+        return null
+    }
+    // With a modifier the key goes on (Alt+Up and Alt+Down move a library place).
+    function stepFocus(event, forward) {
+        if (event.modifiers !== Qt.NoModifier && event.modifiers !== Qt.KeypadModifier) {
+            event.accepted = false
+            return
+        }
+        const rows = enclosing(row, "sidebarRows")
+        let next = row
+        for (let i = 0; rows && i < 200; ++i) {
+            next = next.nextItemInFocusChain(forward)
+            if (!next || next === row || enclosing(next, "sidebarRows") !== rows)
+                return
+            if (next.sidebarRow === true) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    function showInList() {
+        const list = enclosing(row, "sidebarList")
+        if (!list)
+            return
+        const top = row.mapToItem(list.contentItem, 0, 0).y
+        const margin = 10   // the list's own padding above the first row and below the last
+        let y = list.contentY
+        if (top - margin < y)
+            y = top - margin
+        else if (top + row.height + margin > y + list.height)
+            y = top + row.height + margin - list.height
+        list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height))
+    }
 
     Connections {
         target: RowHover

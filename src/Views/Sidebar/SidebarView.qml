@@ -62,6 +62,7 @@ Item {
 
         Flickable {
             id: list
+            objectName: "sidebarList"
             width: parent.width
             height: parent.height - 46 - 1 - 1 - bottomBar.height
             clip: true
@@ -71,6 +72,7 @@ Item {
 
             Column {
                 id: rows
+                objectName: "sidebarRows"
                 x: 8
                 y: 10
                 width: list.width - 16
