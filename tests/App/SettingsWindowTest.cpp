@@ -209,6 +209,32 @@ TEST_F(SettingsWindow, TheArrowsLeadFromTheSearchFieldThroughTheResults)
     EXPECT_NE(findShown(settings->contentItem(), QStringLiteral("settingsPaneList")), nullptr);
 }
 
+// Typing as soon as the window shows searches: the field has the keys when the window opens, and
+// again when it is shown after being closed from elsewhere in it, with the last query selected so
+// the new one replaces it. Before, the keys went nowhere until Ctrl+F or a click on the field.
+TEST_F(SettingsWindow, TypingAtOnceSearches)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    typeIn(settings, "trash");
+    EXPECT_EQ(state->property("query").toString(), QStringLiteral("trash"));
+
+    QTest::keyClick(settings, Qt::Key_Tab);   // the keys leave the field
+    QQuickItem* field = findShown(settings->contentItem(), QStringLiteral("settingsSearch"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_FALSE(field->property("focused").toBool());
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !settings->isVisible(); }));
+    window->requestActivate();   // back in the main window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
+    ASSERT_EQ(openWithKeys(), settings);
+    typeIn(settings, "zip");
+    EXPECT_EQ(state->property("query").toString(), QStringLiteral("zip"));
+}
+
 // Choosing Search, quitting and starting again: the window opens on Search with an empty field;
 // shown again in the same run it is the same window, raised.
 TEST_F(SettingsWindow, TheLastPaneSurvivesARestart)

@@ -23,6 +23,7 @@ Item {
     property Item downTarget: null
 
     function focusField() { input.forceActiveFocus() }
+    function selectAll() { input.selectAll() }
 
     implicitWidth: 220
     implicitHeight: 28

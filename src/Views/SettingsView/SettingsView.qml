@@ -12,7 +12,11 @@ Item {
     objectName: "settingsView"
     readonly property alias model: settingsModel
 
-    function focusSearch() { search.focusField() }
+    // The field takes the keys with its text selected, so what is typed next replaces the last query.
+    function focusSearch() {
+        search.focusField()
+        search.selectAll()
+    }
 
     SettingsWindowModel {
         id: settingsModel

@@ -5,7 +5,8 @@ import Quillmoor
 // The settings window: its content is SettingsView (pane list with search, the selected pane). One
 // window for the process (the application raises it when it is open already). Escape and the
 // desktop's close keys (Ctrl+W) close it while none of its questions shows (a question takes Escape
-// itself); Ctrl+F goes to the search field.
+// itself); Ctrl+F goes to the search field, which also has the keys each time the window is shown, so
+// typing at once searches.
 Window {
     id: root
     objectName: "settingsWindow"
@@ -17,6 +18,8 @@ Window {
     title: qsTr("Settings")
 
     readonly property alias view: content
+
+    onVisibleChanged: if (visible) content.focusSearch()
 
     Shortcut {
         objectName: "closeShortcut"
