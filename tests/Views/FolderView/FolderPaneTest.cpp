@@ -715,7 +715,9 @@ TEST_F(FolderPane, AWheelNotchMovesTheRowsItsDistanceAndTheHoverFollowsOnceTheyR
         QQuickItem* v = view();
         auto* wheel = v->findChild<WheelScroller*>();
         ASSERT_NE(wheel, nullptr);
-        const auto y = [&] { return v->property("contentY").toReal(); };
+        // Measured from the content's top: the header's column row is laid out at the header's next
+        // polish, which may come after the rows show (1 start in 10 read the top 30 points short).
+        const auto y = [&] { return v->property("contentY").toReal() - v->property("originY").toReal(); };
         const auto resting = [&](double at) { return qmtest::waitUntil([&] { return y() == at && !wheel->moving(); }, 10s); };
         const double top = y();
         QTest::mouseMove(&window, centre(v));
