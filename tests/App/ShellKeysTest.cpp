@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -240,6 +241,41 @@ TEST_F(ShellKeys, EveryShortcutOfTheCommandTableWorksInTheMainWindow)
         }
     }
     EXPECT_GE(pressed, int(effects.size()));
+}
+
+// The menus from the keyboard alone: Alt and a title's first letter open that menu, F10 the first
+// one, and Right then goes on to the next menu, as on every desktop. Before, no key reached them.
+TEST_F(ShellKeys, AltAndALetterOrF10OpenTheMenus)
+{
+    QQuickWindow* main = delegate->mainWindow();
+    ASSERT_TRUE(activate(main));
+    auto* bar = main->property("menuBar").value<QObject*>();
+    ASSERT_NE(bar, nullptr);
+    const QQmlListReference menus(bar, "menus");
+    ASSERT_EQ(menus.count(), 5);
+    const auto menu = [&](int index) { return menus.at(index); };
+    const auto opened = [&](int index) {
+        return qmtest::waitUntil([&] { return menu(index) && menu(index)->property("opened").toBool(); }, 10s);
+    };
+    const auto closed = [&] {
+        return qmtest::waitUntil([&] {
+            for (int i = 0; i < 5; ++i)
+                if (menu(i) && menu(i)->property("visible").toBool())
+                    return false;
+            return true;
+        }, 10s);
+    };
+    ASSERT_EQ(menu(2)->property("title").toString(), QStringLiteral("&Edit"));
+    QTest::keyClick(main, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(opened(2)) << "Alt+E";
+    QTest::keyClick(main, Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    QTest::keyClick(main, Qt::Key_F10);
+    EXPECT_TRUE(opened(0)) << "F10";
+    QTest::keyClick(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : main, Qt::Key_Right);
+    EXPECT_TRUE(opened(1)) << "Right from the first menu";
+    QTest::keyClick(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : main, Qt::Key_Escape);
+    EXPECT_TRUE(closed());
 }
 
 TEST_F(ShellKeys, EscapeAndCtrlWCloseTheSettingsWindow)

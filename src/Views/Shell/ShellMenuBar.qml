@@ -4,10 +4,22 @@ import Quillmoor
 
 // The menus of the command table. Titles and enabled states are read again whenever the commands
 // report a change, and when a menu opens. A menu's items are made the first time it opens: the bar
-// shows only the titles until then.
+// shows only the titles until then. From the keyboard, Alt and a title's underlined letter open its
+// menu, F10 the first one; the arrows then walk the items and the menus.
 MenuBar {
     id: bar
     property var commands
+
+    Shortcut {
+        objectName: "menuBarShortcut"
+        sequence: "F10"
+        context: Qt.WindowShortcut
+        onActivated: {
+            const first = bar.itemAt(0)
+            if (first)
+                first.triggered()   // as a click on its title: the bar's own arrows then work
+        }
+    }
 
     palette.window: Theme.bar
     palette.windowText: Theme.textPrimary
@@ -111,6 +123,6 @@ MenuBar {
             return
         const menus = commands.menus
         for (let i = 0; i < menus.length; ++i)
-            bar.addMenu(menuComponent.createObject(bar, { title: menus[i].title, entries: menus[i].items }))
+            bar.addMenu(menuComponent.createObject(bar, { title: "&" + menus[i].title, entries: menus[i].items }))   // Alt+its first letter
     }
 }
