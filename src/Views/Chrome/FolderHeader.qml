@@ -144,6 +144,7 @@ Item {
                     text: projectChip.visible ? projectChip.chip.help : ""
                 }
                 onClicked: header.model.openProject()
+                FocusRing { spread: 2; radius: height / 2 + 2 }
                 background: Rectangle {
                     radius: height / 2
                     color: projectChip.visible ? Theme.categorySoft(projectChip.chip.hex, Theme.colorStep) : "transparent"

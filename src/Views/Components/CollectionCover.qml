@@ -104,6 +104,7 @@ Item {
     }
     Keys.onSpacePressed: coverModel.choose()
     activeFocusOnTab: true
+    FocusRing { spread: 2; radius: 14 }
     DropArea {
         id: drop
         anchors.fill: parent

@@ -29,6 +29,7 @@ Item {
                 Accessible.name: modelData.label
                 Accessible.selected: modelData.selected
                 onClicked: filterRow.screen.chooseChip(modelData.kind)
+                FocusRing { spread: 2; radius: 14 }
                 PlainToolTip {
                     visible: chip.hovered
                     delay: 600

@@ -164,6 +164,7 @@ Rectangle {
                             text: sibling.modelData.path
                         }
                         onClicked: sheet.screen.inspect(sheet.screen.inspectedGroup, modelData.path)
+                        FocusRing { radius: 7 }
                         background: Rectangle {
                             radius: 7
                             color: sibling.modelData.onShow ? Theme.withAlpha(Theme.accentInk, Theme.increasedContrast ? 0.2025 : 0.15) : "transparent"

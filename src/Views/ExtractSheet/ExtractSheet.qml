@@ -209,6 +209,7 @@ FocusScope {
                             anchors.rightMargin: 10
                             anchors.verticalCenter: parent.verticalCenter
                             text: qsTr("Choose\u2026")
+                            FocusRing { spread: 3; radius: 6 }
                             contentItem: Text {
                                 text: chooseButton.text
                                 color: Theme.accentInk

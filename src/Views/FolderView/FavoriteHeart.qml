@@ -28,6 +28,7 @@ Item {
     Accessible.onPressAction: heart.toggled()
     activeFocusOnTab: true
     Keys.onSpacePressed: heart.toggled()
+    FocusRing { radius: 6 }
 
     Item {
         id: glyph

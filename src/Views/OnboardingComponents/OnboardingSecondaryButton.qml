@@ -21,6 +21,7 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: title
     onClicked: triggered()
+    FocusRing { spread: 4; radius: 8 }
 
     contentItem: Text {
         id: label

@@ -36,6 +36,7 @@ AbstractButton {
         resetTimer.restart()
     }
     onClicked: copy()
+    FocusRing { spread: 2; radius: height / 2 + 2 }
 
     Timer {
         id: resetTimer

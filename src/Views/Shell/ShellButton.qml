@@ -10,6 +10,7 @@ Button {
     rightPadding: 12
     font.pixelSize: Theme.fontBody
     font.weight: Font.Medium
+    FocusRing { spread: 2; radius: 8 }
     contentItem: Text {
         text: control.text
         font: control.font

@@ -178,4 +178,34 @@ TEST_F(DashboardScreenView, JumpMenuAndShortcutsPostRequests)
     AppSettings::shared().setCard(DashboardCard::activity, true);
 }
 
+// The time range from the keyboard: a focused capsule shows its ring (it showed nothing, so a
+// keyboard user tabbed through four stops seeing none), Right moves to the next, Return picks it.
+TEST_F(DashboardScreenView, TheRangeCapsulesShowTheFocusAndAnswerTheArrows)
+{
+    AppSettings::shared().setDashboardRange(DashRange::week);
+    QQuickItem* week = find("range7");
+    ASSERT_NE(week, nullptr);
+    const auto ringShown = [](QQuickItem* capsule) {
+        for (QQuickItem* child : capsule->childItems())
+            if (child->inherits("QQuickRectangle") && child->isVisible() && child->property("border").value<QObject*>()
+                && child->property("border").value<QObject*>()->property("width").toDouble() == 2)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(ringShown(week));
+    week->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringShown(week));
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QQuickItem* month = find("range30");
+    ASSERT_NE(month, nullptr);
+    EXPECT_TRUE(month->hasActiveFocus());
+    EXPECT_TRUE(ringShown(month));
+    EXPECT_FALSE(ringShown(week));
+    EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::week) << "moving picks nothing";
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::month);
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    EXPECT_TRUE(week->hasActiveFocus());
+}
+
 } // namespace
