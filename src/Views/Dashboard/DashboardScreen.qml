@@ -61,6 +61,8 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // A card's control reached by the keys is scrolled into sight below the top bar.
+        FocusFollower { flickable: page; margin: 16; topInset: topBar.height }
 
         Column {
             id: column

@@ -8,7 +8,7 @@ import Quillmoor
 // (one hovered row in the program, through RowHover), a left click runs `activated`, a right press
 // asks for the context menu. Space or Return activates the focused row; Up and Down move the focus
 // to the row above or below (past the section headers' buttons, no further than the first and last
-// row), and the list scrolls to keep the focused row in sight.
+// row).
 FocusScope {
     id: row
 
@@ -52,7 +52,6 @@ FocusScope {
     Keys.onMenuPressed: row.contextMenuRequested(width / 2, height / 2)
     Keys.onUpPressed: (event) => row.stepFocus(event, false)
     Keys.onDownPressed: (event) => row.stepFocus(event, true)
-    onActiveFocusChanged: if (activeFocus) row.showInList()
 
     readonly property bool sidebarRow: true
 
@@ -80,19 +79,6 @@ FocusScope {
                 return
             }
         }
-    }
-    function showInList() {
-        const list = enclosing(row, "sidebarList")
-        if (!list)
-            return
-        const top = row.mapToItem(list.contentItem, 0, 0).y
-        const margin = 10   // the list's own padding above the first row and below the last
-        let y = list.contentY
-        if (top - margin < y)
-            y = top - margin
-        else if (top + row.height + margin > y + list.height)
-            y = top + row.height + margin - list.height
-        list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height))
     }
 
     Connections {

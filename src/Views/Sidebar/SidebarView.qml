@@ -69,6 +69,8 @@ Item {
             contentHeight: rows.implicitHeight + 20
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; visible: false }
+            // A row reached by the keys is scrolled into sight (the list's own padding around it).
+            FocusFollower { flickable: list; margin: 10 }
 
             Column {
                 id: rows

@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace qm;
@@ -206,6 +207,64 @@ TEST_F(DashboardScreenView, TheRangeCapsulesShowTheFocusAndAnswerTheArrows)
     EXPECT_EQ(AppSettings::shared().dashboardRange(), DashRange::month);
     QTest::keyClick(window.get(), Qt::Key_Left);
     EXPECT_TRUE(week->hasActiveFocus());
+}
+
+// A card's control that takes the keyboard focus out of sight is scrolled into view below the top
+// bar, from either side: the page had stayed where it was, and Tab went on among controls nobody
+// could see.
+TEST_F(DashboardScreenView, TheFocusedControlIsScrolledIntoSight)
+{
+    auto* page = screen->property("page").value<QQuickItem*>();
+    ASSERT_NE(page, nullptr);
+    QQuickItem* bar = find("dashboardTopBar");
+    ASSERT_NE(bar, nullptr);
+    const auto inSight = [&](QQuickItem* item) {
+        const double top = item->mapToItem(page, QPointF(0, 0)).y();
+        return top >= bar->height() && top + item->height() <= page->height();
+    };
+    const double least = -page->property("topMargin").toDouble();
+    const double most = page->property("contentHeight").toDouble() - page->height();
+    ASSERT_GT(most, least + 200) << "the page is taller than the window";
+    // The highest or the lowest control on the page that Tab reaches.
+    const auto extreme = [&](bool lowestOne) {
+        QQuickItem* found = nullptr;
+        double at = 0;
+        const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                const double y = child->mapToItem(page, QPointF(0, 0)).y();
+                if (child->activeFocusOnTab() && (!found || (lowestOne ? y > at : y < at))) {
+                    found = child;
+                    at = y;
+                }
+                visit(child);
+            }
+        };
+        visit(page);
+        return found;
+    };
+    QQuickItem* back = find("dashboardBack");
+    ASSERT_NE(back, nullptr);
+    struct Case {
+        const char* name;
+        double from;
+        bool lowest;
+    };
+    const Case cases[] = {{"up to the highest control", most, false}, {"down to the lowest control", least, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        back->forceActiveFocus(Qt::TabFocusReason);   // the keys start in the top bar
+        page->setProperty("contentY", c.from);
+        QCoreApplication::processEvents();
+        QQuickItem* target = extreme(c.lowest);
+        ASSERT_NE(target, nullptr);
+        ASSERT_FALSE(inSight(target)) << "out of sight before";
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inSight(target)) << target->objectName().toStdString() << " at " << target->mapToItem(page, QPointF(0, 0)).y()
+                                     << " in a page " << page->height() << " tall under a bar " << bar->height() << " tall";
+    }
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Window
+
+// Keeps the item with the keyboard focus in sight inside `flickable`: when the window's focus moves
+// to an item within the flickable's content (Tab, the arrows, a click), the content scrolls the least
+// that shows the item with `margin` points around it, below the `topInset` points of the view that a
+// bar drawn over it covers. An item taller than the view shows its top. Main thread; without a
+// flickable, or for focus outside it, it does nothing.
+Item {
+    id: follower
+    property Flickable flickable
+    property real margin: 10
+    property real topInset: 0
+    visible: false
+
+    Connections {
+        target: follower.Window.window
+        function onActiveFocusItemChanged() { follower.follow(follower.Window.activeFocusItem) }
+    }
+
+    function follow(item) {
+        if (!flickable || !item)
+            return
+        let inside = false
+        for (let p = item.parent; p && !inside; p = p.parent)
+            inside = p === flickable.contentItem
+        if (!inside)
+            return
+        const top = item.mapToItem(flickable.contentItem, 0, 0).y
+        const shownTop = flickable.contentY + topInset + margin
+        const shownBottom = flickable.contentY + flickable.height - margin
+        let y = flickable.contentY
+        if (top < shownTop || item.height > shownBottom - shownTop)
+            y = top - topInset - margin
+        else if (top + item.height > shownBottom)
+            y = top + item.height + margin - flickable.height
+        const least = flickable.originY - flickable.topMargin
+        const most = Math.max(least, flickable.originY + flickable.contentHeight + flickable.bottomMargin - flickable.height)
+        flickable.contentY = Math.max(least, Math.min(y, most))
+    }
+}
