@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Window
 
-// Keeps the item with the keyboard focus in sight inside `flickable`: when the window's focus moves
-// to an item within the flickable's content (Tab, the arrows, a click), the content scrolls the least
-// that shows the item with `margin` points around it, below the `topInset` points of the view that a
-// bar drawn over it covers. An item taller than the view shows its top. Main thread; without a
+// Keeps the item with the keyboard focus in sight inside `flickable`: when the keys move the
+// window's focus to an item within the flickable's content (Tab, the arrows), the content scrolls the
+// least that shows the item with `margin` points around it, below the `topInset` points of the view
+// that a bar drawn over it covers. An item taller than the view shows its top. A control focused by
+// a click (no `visualFocus`) leaves the page where the person put it. Main thread; without a
 // flickable, or for focus outside it, it does nothing.
 Item {
     id: follower
@@ -19,7 +20,7 @@ Item {
     }
 
     function follow(item) {
-        if (!flickable || !item)
+        if (!flickable || !item || item.visualFocus === false)
             return
         let inside = false
         for (let p = item.parent; p && !inside; p = p.parent)

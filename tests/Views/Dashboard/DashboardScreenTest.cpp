@@ -211,7 +211,7 @@ TEST_F(DashboardScreenView, TheRangeCapsulesShowTheFocusAndAnswerTheArrows)
 
 // A card's control that takes the keyboard focus out of sight is scrolled into view below the top
 // bar, from either side: the page had stayed where it was, and Tab went on among controls nobody
-// could see.
+// could see. A click's focus moves nothing.
 TEST_F(DashboardScreenView, TheFocusedControlIsScrolledIntoSight)
 {
     auto* page = screen->property("page").value<QQuickItem*>();
@@ -265,6 +265,17 @@ TEST_F(DashboardScreenView, TheFocusedControlIsScrolledIntoSight)
         EXPECT_TRUE(inSight(target)) << target->objectName().toStdString() << " at " << target->mapToItem(page, QPointF(0, 0)).y()
                                      << " in a page " << page->height() << " tall under a bar " << bar->height() << " tall";
     }
+
+    // A button focused by a click leaves the page where the person put it.
+    back->forceActiveFocus(Qt::TabFocusReason);
+    page->setProperty("contentY", least);
+    QCoreApplication::processEvents();
+    QQuickItem* button = extreme(true);
+    ASSERT_NE(button, nullptr);
+    ASSERT_GE(button->metaObject()->indexOfProperty("visualFocus"), 0) << "a control";
+    button->forceActiveFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->property("contentY").toDouble(), least);
 }
 
 } // namespace
