@@ -2,7 +2,8 @@ import QtQuick
 import Quillmoor
 
 // The row under the folder header: a chip per kind ("All" first; a click on the active kind turns
-// the filter off), a hairline, then four quick sorts. Scrolls sideways when the pane is narrow.
+// the filter off), a hairline, then four quick sorts. Scrolls sideways when the pane is narrow, and
+// to the chip the keys reach.
 Flickable {
     id: row
     objectName: "kindFilterRow"
@@ -15,6 +16,8 @@ Flickable {
     clip: true
     // Where the chips are, for the tour's filter stop.
     TourChipsReport { parent: row }
+    // A chip reached by Tab past the pane's edge slides into sight.
+    FocusFollower { flickable: row; margin: 22 }
 
     // A soft edge on the side where more chips wait, so a cut chip reads as "scroll for more".
     Rectangle {

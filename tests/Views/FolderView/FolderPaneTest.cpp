@@ -780,6 +780,41 @@ TEST_F(FolderPane, AWheelNotchMovesTheRowsItsDistanceAndTheHoverFollowsOnceTheyR
 namespace {
 
 // The pane over a player on a fake backend, made before the pane so that its rows follow it.
+// In a narrow pane the kind and quick chips run past its edge: a chip the keys reach there slides
+// into sight, and the first one back again (Tab went on among chips nobody could see).
+TEST_F(FolderPane, AChipReachedByTheKeysSlidesIntoSight)
+{
+    pane->setWidth(560);
+    // The list's header is made by the list: its items are found among the visual children.
+    const std::function<QQuickItem*(QQuickItem*, const QString&)> shown = [&](QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->isVisible() && child->objectName() == name)
+                return child;
+            if (QQuickItem* found = shown(child, name))
+                return found;
+        }
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    QQuickItem* chips = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        chips = shown(window.contentItem(), QStringLiteral("kindFilterRow"));
+        return chips && chips->property("contentWidth").toDouble() > chips->width() + 100;
+    }));
+    const auto inSight = [&](QQuickItem* chip) {
+        const double left = chip->mapToItem(chips, QPointF(0, 0)).x();
+        return left >= 0 && left + chip->width() <= chips->width();
+    };
+    for (const char* name : {"quickChip_3", "kindChip_All"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* chip = shown(chips, QString::fromLatin1(name));
+        ASSERT_NE(chip, nullptr);
+        ASSERT_FALSE(inSight(chip));
+        chip->forceActiveFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inSight(chip)) << "at " << chip->mapToItem(chips, QPointF(0, 0)).x() << " in a row " << chips->width() << " wide";
+    }
+}
+
 class FolderPanePlaying : public FolderPane {
 protected:
     mediatest::FakePlayerBackend* fake = new mediatest::FakePlayerBackend;
