@@ -17,6 +17,7 @@
 #include "Core/Operations/FileOperationQueue.h"
 #include "Core/Settings/AppSettings.h"
 #include "support/TestSupport.h"
+#include "support/ViewHost.h"
 #include "Views/Shell/ListViewport.h"
 #include "Views/Shell/Support.h"
 
@@ -786,15 +787,7 @@ TEST_F(FolderPane, AChipReachedByTheKeysSlidesIntoSight)
 {
     pane->setWidth(560);
     // The list's header is made by the list: its items are found among the visual children.
-    const std::function<QQuickItem*(QQuickItem*, const QString&)> shown = [&](QQuickItem* under, const QString& name) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->isVisible() && child->objectName() == name)
-                return child;
-            if (QQuickItem* found = shown(child, name))
-                return found;
-        }
-        return static_cast<QQuickItem*>(nullptr);
-    };
+    const auto shown = [](QQuickItem* under, const QString& name) { return qmtest::ViewHost::shown(under, name).value(0); };
     QQuickItem* chips = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
         chips = shown(window.contentItem(), QStringLiteral("kindFilterRow"));
