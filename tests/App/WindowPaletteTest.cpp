@@ -305,7 +305,8 @@ TEST_F(PaletteWindow, TheProgramsReadingAsksWhetherAMatchedFileIsStillThere)
     large.remove();
 }
 
-// The settings window is reachable from the keyboard: Ctrl+K, "settings", Return.
+// The settings window is reachable from the keyboard: Ctrl+K, "settings" (its one match counted as
+// "1 result"; it said "1 results"), Return.
 TEST_F(PaletteWindow, OpenSettingsShowsTheSettingsWindow)
 {
     launch(false);
@@ -317,6 +318,7 @@ TEST_F(PaletteWindow, OpenSettingsShowsTheSettingsWindow)
     const QModelIndex first = model->index(model->property("highlighted").toInt(), 0);
     EXPECT_EQ(model->data(first, Qt::UserRole + 1).toString(), "cmd.settings");
     EXPECT_EQ(model->data(first, Qt::UserRole + 2).toString(), "Open Settings");
+    EXPECT_EQ(model->property("resultsText").toString(), "1 result") << "the one match's count, in the singular";
     QTest::keyClick(window, Qt::Key_Return);
     const auto settingsShown = [] {
         for (QWindow* w : QGuiApplication::topLevelWindows())

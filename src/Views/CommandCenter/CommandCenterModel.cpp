@@ -1,5 +1,6 @@
 #include "CommandCenterModel.h"
 
+#include "Core/Format/CountText.h"
 #include "Core/Palette/FileNameSearch.h"
 #include "Core/Palette/PaletteServices.h"
 #include "Core/Palette/PaletteText.h"
@@ -177,7 +178,8 @@ bool CommandCenterModel::animated() const
 
 QString CommandCenterModel::resultsText() const
 {
-    return commandCenterModelText("%lld results").replace(QStringLiteral("%lld"), QString::number(m_rows.size()));
+    // "1 result", not "1 results".
+    return countText(m_rows.size(), commandCenterModelText("%n result"), commandCenterModelText("%n results"));
 }
 
 void CommandCenterModel::open()
