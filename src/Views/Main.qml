@@ -21,13 +21,8 @@ ApplicationWindow {
     // A screen smaller than these sizes (a small laptop, a scale of 2) bounds both the least and the
     // first size to its available area: the program keeps the window inside its screen (WindowFit).
 
-    // Opens one of the menus under its title (keyboard users and tests).
-    function openMenu(index) {
-        const menu = shellMenuBar.menuAt(index)
-        const item = shellMenuBar.itemAt(index)
-        if (menu && item)
-            menu.popup(item, 0, item.height)
-    }
+    // Opens one of the menus under its title, as F10 and Alt+its letter do.
+    function openMenu(index) { shellMenuBar.openMenu(index) }
 
     // The player's state the window follows (the video overlay).
     PlayerBarModel { id: playerState }

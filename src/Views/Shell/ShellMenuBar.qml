@@ -10,15 +10,18 @@ MenuBar {
     id: bar
     property var commands
 
+    // Opens the menu at `index` as a click on its title does, so the bar's own arrows then work.
+    function openMenu(index) {
+        const item = bar.itemAt(index)
+        if (item)
+            item.triggered()
+    }
+
     Shortcut {
         objectName: "menuBarShortcut"
         sequence: "F10"
         context: Qt.WindowShortcut
-        onActivated: {
-            const first = bar.itemAt(0)
-            if (first)
-                first.triggered()   // as a click on its title: the bar's own arrows then work
-        }
+        onActivated: bar.openMenu(0)
     }
 
     palette.window: Theme.bar
