@@ -1,1 +1,1 @@
-set(BENCH_LIBS qm_core_index)
+set(BENCH_LIBS qm_core_indexservice)

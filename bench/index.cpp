@@ -16,6 +16,11 @@
 //                                           the walk feeding the palette's name table as a first
 //                                           start's does, in turns with the walk alone (N rounds,
 //                                           default 3), and the table ordered from the feed
+//   bench_index <folder> --walk-only --watched [--rounds N]
+//                                           the walk adding the folder watches a first start's
+//                                           walk adds (the change follower's stream fed, its rule
+//                                           for which folders deserve one), in turns with the walk
+//                                           alone (N rounds, default 3): wall and CPU of each
 //   bench_index <folder> --walk-only --rounds N [--cores a,b]
 //                                           the walk (a fresh process) and ncdu in N rounds of turns
 //                                           pinned to the cores given, nothing else: the quick check
@@ -34,6 +39,8 @@
 #include "Core/Index/IndexFile.h"
 #include "Core/Index/NameTable.h"
 #include "Core/Index/StorageScanner.h"
+#include "Core/IndexService/IncrementalScanner.h"
+#include "Platform/FileEvents.h"
 #include "support/BenchSupport.h"
 
 #include <QCoreApplication>
@@ -86,7 +93,8 @@ void printLoad(const char* when)
         std::printf("load average %s: %s", when, f.readLine().constData());
 }
 
-Run scanOnce(const QString& folder, double breath, const QDateTime& at = {}, NameTable::Feed* names = nullptr)
+Run scanOnce(const QString& folder, double breath, const QDateTime& at = {}, NameTable::Feed* names = nullptr,
+             FileEvents* watches = nullptr)
 {
     StorageScanner::setStoredBreath(breath);
     const VolumeIdentity volume{"/", "File System", "/", true, true};
@@ -99,6 +107,8 @@ Run scanOnce(const QString& folder, double breath, const QDateTime& at = {}, Nam
         context.folderNames = [names](const QString& path, const std::vector<ListedName>& listed) {
             names->folderRead(path, listed);
         };
+    if (watches)
+        context.folderWatches = watches->feed();
     Run run;
     resetPeak();
     const double cpu0 = qmbench::cpuSeconds();
@@ -348,6 +358,44 @@ int main(int argc, char** argv)
         qmbench::report("unpaced walk alone: wall (median)", median(alone), "s");
         qmbench::report("unpaced walk feeding the name table: wall (median)", median(fed), "s");
         qmbench::report("name table ordered from the feed (median)", median(ordering), "s");
+        printLoad("at the end");
+        return 0;
+    }
+    if (argc > 3 && QByteArray(argv[2]) == "--walk-only" && QByteArray(argv[3]) == "--watched") {
+        printLoad("at the start");
+        std::vector<double> aloneWall, aloneCpu, watchedWall, watchedCpu;
+        for (int round = 0; round < (roundsGiven ? rounds : 3); ++round) {
+            const Figures alone = scanOnce(folder, 0).figures;
+            aloneWall.push_back(alone.wall);
+            aloneCpu.push_back(alone.cpu);
+            // The stream as the change follower makes it for a first index: its rule, fed by the walk.
+            const VolumeIdentity volume{"/", "File System", "/", true, true};
+            const ScanContext context(IndexScope::Configuration({}, {}, false, QDir::homePath()), {},
+                                      {IndexRoot{folder, volume, false}}, {}, QStringList{}, LocalClock::around(QDateTime::currentDateTimeUtc()));
+            FileEvents::Options options;
+            options.roots = {folder};
+            options.watches = [context](const QString& f) { return IncrementalScanner::deservesWatch(f, context); };
+            options.handler = [](const QStringList&) {};
+            options.awaitsFeed = true;
+            const std::unique_ptr<FileEvents> stream = FileEvents::create(std::move(options));
+            if (!stream) {
+                std::printf("no file events stream (inotify)\n");
+                return 1;
+            }
+            const Figures watched = scanOnce(folder, 0, {}, nullptr, stream.get()).figures;
+            stream->feedEnded(true);
+            watchedWall.push_back(watched.wall);
+            watchedCpu.push_back(watched.cpu);
+            qmbench::report("folders watched", double(stream->watchCount()), "");
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        qmbench::report("unpaced walk alone: wall (median)", median(aloneWall), "s");
+        qmbench::report("unpaced walk alone: CPU (median)", median(aloneCpu), "s");
+        qmbench::report("unpaced walk adding the watches: wall (median)", median(watchedWall), "s");
+        qmbench::report("unpaced walk adding the watches: CPU (median)", median(watchedCpu), "s");
         printLoad("at the end");
         return 0;
     }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QObject>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -15,19 +16,58 @@ namespace {
 using folders::atOrBelow;
 using folders::makeSet;
 
-std::optional<IndexScope::Rule> ruleOfComponent(const QString& c)
+// Set lookups by a view: a string over the view's characters, made without a copy.
+bool listed(const QSet<QString>& set, QStringView name)
 {
-    if (IndexScope::buildFolderNames().contains(c) || IndexScope::derivedDataNames().contains(c))
+    return set.contains(QString::fromRawData(name.data(), name.size()));
+}
+
+// A folder's lower-case extension, in a buffer each thread keeps: verdicts are asked for every folder
+// a walk meets, and a new string per name was most of their cost.
+QStringView lowerExtensionOf(QStringView name)
+{
+    thread_local QString buffer;
+    return IndexScope::lowerExtension(name, buffer);
+}
+
+std::optional<IndexScope::Rule> ruleOfComponent(QStringView c)
+{
+    if (listed(IndexScope::buildFolderNames(), c) || listed(IndexScope::derivedDataNames(), c))
         return IndexScope::Rule::buildOutput;
-    const QString e = IndexScope::lowerExtension(c);
+    const QStringView e = lowerExtensionOf(c);
     if (!e.isEmpty()) {
-        if (IndexScope::mediaLibraryExtensions().contains(e))
+        if (listed(IndexScope::mediaLibraryExtensions(), e))
             return IndexScope::Rule::mediaLibraries;
-        if (IndexScope::packageExtensions().contains(e))
+        if (listed(IndexScope::packageExtensions(), e))
             return IndexScope::Rule::packages;
     }
     return std::nullopt;
 }
+
+// A path's components as views of it, kept on the stack for any usual depth.
+using Components = QVarLengthArray<QStringView, 32>;
+
+Components componentsOf(QStringView path)
+{
+    Components parts;
+    for (auto part : path.tokenize(u'/', Qt::SkipEmptyParts))
+        parts.append(part);
+    return parts;
+}
+
+// "/" and the components up to and including `last`, joined by "/".
+QString prefixThrough(const Components& components, qsizetype last)
+{
+    QString prefix;
+    for (qsizetype i = 0; i <= last; ++i) {
+        prefix += u'/';
+        prefix += components[i];
+    }
+    return prefix;
+}
+
+IndexScope::DirectoryVerdict activityOf(const QString& path, const Components& components,
+                                        const IndexScope::Configuration& configuration);
 
 } // namespace
 
@@ -236,46 +276,56 @@ const HomeFolders& homeFolders(const QString& home)
 IndexScope::DirectoryVerdict IndexScope::verdict(const QString& directory, const Configuration& configuration)
 {
     const QString p = normalise(directory);
-    const QStringList components = pathComponents(p);
+    const Components components = componentsOf(p);
     const QString& caches = homeFolders(configuration.home).simulatorCaches;
     if (atOrBelow(p, caches))
         return DirectoryVerdict::collapsed(caches, Rule::buildOutput);
 
-    QString prefix;
     for (qsizetype i = 0; i < components.size(); ++i) {
-        const QString& c = components[i];
-        prefix += u'/';
-        prefix += c;
-        if (derivedDataNames().contains(c)) {
+        const QStringView c = components[i];
+        if (listed(derivedDataNames(), c)) {
             if (i == components.size() - 1)
                 break;
-            const QString& next = components[i + 1];
-            if (!configuration.indexHidden && isHiddenName(next) && !buildFolderNames().contains(next)
-                && !derivedDataNames().contains(next))
+            const QStringView next = components[i + 1];
+            if (!configuration.indexHidden && isHiddenName(next) && !listed(buildFolderNames(), next)
+                && !listed(derivedDataNames(), next))
                 return DirectoryVerdict::hidden();
-            return DirectoryVerdict::collapsed(prefix + u'/' + next, Rule::buildOutput);
+            return DirectoryVerdict::collapsed(prefixThrough(components, i + 1), Rule::buildOutput);
         }
-        if (buildFolderNames().contains(c))
-            return DirectoryVerdict::collapsed(prefix, Rule::buildOutput);
-        const QString e = lowerExtension(c);
+        if (listed(buildFolderNames(), c))
+            return DirectoryVerdict::collapsed(prefixThrough(components, i), Rule::buildOutput);
+        const QStringView e = lowerExtensionOf(c);
         if (!e.isEmpty()) {
-            if (mediaLibraryExtensions().contains(e))
-                return DirectoryVerdict::collapsed(prefix, Rule::mediaLibraries);
-            if (packageExtensions().contains(e))
-                return DirectoryVerdict::collapsed(prefix, Rule::packages);
+            if (listed(mediaLibraryExtensions(), e))
+                return DirectoryVerdict::collapsed(prefixThrough(components, i), Rule::mediaLibraries);
+            if (listed(packageExtensions(), e))
+                return DirectoryVerdict::collapsed(prefixThrough(components, i), Rule::packages);
         }
         if (!configuration.indexHidden && isHiddenName(c))
             return DirectoryVerdict::hidden();
     }
-    return activity(p, components, configuration);
+    return activityOf(p, components, configuration);
 }
 
 IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QStringList& components,
                                                   const Configuration& configuration)
 {
+    Components views;
+    for (const QString& c : components)
+        views.append(c);
+    return activityOf(path, views, configuration);
+}
+
+namespace {
+
+IndexScope::DirectoryVerdict activityOf(const QString& path, const Components& components,
+                                        const IndexScope::Configuration& configuration)
+{
+    using DirectoryVerdict = IndexScope::DirectoryVerdict;
+    using Rule = IndexScope::Rule;
     if (!configuration.isDisabled(Rule::buildOutput) && atOrBelow(path, homeFolders(configuration.home).simulatorCaches))
         return DirectoryVerdict::excluded(Rule::buildOutput);
-    for (const QString& c : components) {
+    for (const QStringView c : components) {
         if (auto rule = ruleOfComponent(c); rule && !configuration.isDisabled(*rule))
             return DirectoryVerdict::excluded(*rule);
     }
@@ -286,7 +336,7 @@ IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QSt
     // decides about it, so that turning the rule off makes its contents the user's own.
     const QString& homeTrash = homeFolders(configuration.home).trash;
     const bool inHomeTrash = atOrBelow(path, homeTrash);
-    const bool inTrash = inHomeTrash || std::any_of(components.begin(), components.end(), isTrashName);
+    const bool inTrash = inHomeTrash || std::any_of(components.begin(), components.end(), IndexScope::isTrashName);
     if (inTrash && !configuration.isDisabled(Rule::trash))
         return DirectoryVerdict::excluded(Rule::trash);
     if (!configuration.isDisabled(Rule::library) && !inHomeTrash)
@@ -295,16 +345,18 @@ IndexScope::DirectoryVerdict IndexScope::activity(const QString& path, const QSt
                 return DirectoryVerdict::excluded(Rule::library);
     if (!configuration.isDisabled(Rule::hiddenFolders)) {
         // The components of the home Trash folder itself (".local") do not make its contents hidden.
-        const qsizetype first = inHomeTrash ? pathComponents(homeTrash).size() : 0;
+        const qsizetype first = inHomeTrash ? componentsOf(homeTrash).size() : 0;
         for (qsizetype i = first; i < components.size(); ++i) {
-            const QString& c = components[i];
-            if (isHiddenName(c) && !isTrashName(c) && !buildFolderNames().contains(c)
-                && !derivedDataNames().contains(c))
+            const QStringView c = components[i];
+            if (IndexScope::isHiddenName(c) && !IndexScope::isTrashName(c) && !listed(IndexScope::buildFolderNames(), c)
+                && !listed(IndexScope::derivedDataNames(), c))
                 return DirectoryVerdict::excluded(Rule::hiddenFolders);
         }
     }
     return DirectoryVerdict::user();
 }
+
+} // namespace
 
 bool IndexScope::isTrashName(QStringView name)
 {
@@ -339,10 +391,7 @@ bool IndexScope::isUserChildOfUser(const QString& path, QStringView name, const 
             return false;
     // The parent's own name: the folders in a DerivedData folder are blocks of their own.
     const QStringView parentName = parent.first(parent.size() - 1).mid(parent.lastIndexOf(u'/', parent.size() - 2) + 1);
-    const auto known = [](const QSet<QString>& set, QStringView n) {
-        return set.contains(QString::fromRawData(n.data(), n.size()));
-    };
-    if (known(derivedDataNames(), parentName) || known(derivedDataNames(), name) || known(buildFolderNames(), name))
+    if (listed(derivedDataNames(), parentName) || listed(derivedDataNames(), name) || listed(buildFolderNames(), name))
         return false;
     // The parent passed every whole-path rule; the child is caught by one only where it is that folder.
     const HomeFolders& h = homeFolders(configuration.home);
@@ -359,7 +408,7 @@ bool IndexScope::countsAsActivity(const QString& directory, const Configuration&
     switch (v.kind) {
     case DirectoryVerdict::Kind::user: return true;
     case DirectoryVerdict::Kind::collapsed:
-        return activity(p, pathComponents(p), configuration).kind == DirectoryVerdict::Kind::user;
+        return activityOf(p, componentsOf(p), configuration).kind == DirectoryVerdict::Kind::user;
     default: return false;
     }
 }
