@@ -423,12 +423,15 @@ qint64 residentInKiB(qint64 pid, const QString& folder)
     return kib;
 }
 
-// Waits, looking every second, until the process has used under 2 % of a core over 3 s, no sooner
-// than `least` seconds after it started; false when it ended or `most` seconds passed. `quietFor`
-// gets how long ago, in ms, that quiet stretch began: the program went quiet then, not when it was seen.
+// Waits, looking four times a second, until the process has used under 2 % of a core over 3 s, no
+// sooner than `least` seconds after it started; false when it ended or `most` seconds passed.
+// `quietFor` gets how long ago, in ms, that quiet stretch began: the program went quiet then, not
+// when it was seen (to a quarter of a second: a look once a second put it up to a second late).
 bool untilQuiet(QProcess& program, int least, int most, const std::function<bool()>& ready = {},
                 qint64* quietFor = nullptr)
 {
+    constexpr int stepMs = 250;
+    constexpr std::size_t stretch = 3000 / stepMs;   // looks in the 3 s stretch
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
     QElapsedTimer t;
     t.start();
@@ -439,15 +442,17 @@ bool untilQuiet(QProcess& program, int least, int most, const std::function<bool
             return false;
         ticks.push_back(figuresOf(program.processId()).ticks);
         taken.push_back(t.elapsed());
-        if (ticks.size() > 3 && t.elapsed() >= least * 1000 && (!ready || ready())) {
-            const qint64 used = ticks.back() - ticks[ticks.size() - 4];
-            if (double(used) / double(ticksPerSecond) < 0.02 * 3) {
+        if (ticks.size() > stretch && t.elapsed() >= least * 1000 && (!ready || ready())) {
+            const std::size_t from = ticks.size() - 1 - stretch;
+            const qint64 used = ticks.back() - ticks[from];
+            const double seconds = double(taken.back() - taken[from]) / 1000.0;
+            if (double(used) / double(ticksPerSecond) < 0.02 * seconds) {
                 if (quietFor)
-                    *quietFor = t.elapsed() - taken[taken.size() - 4];
+                    *quietFor = t.elapsed() - taken[from];
                 return true;
             }
         }
-        program.waitForFinished(1000);
+        program.waitForFinished(stepMs);
     }
     return false;
 }
@@ -524,9 +529,10 @@ int measureProgram(const QString& home, ProgramRun run)
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("DISPLAY"), run.display);
     }
-    // The walk's own time, as the program logs it (seconds since the program started, then the line).
+    // The walk's own time, as the program logs it: the monotonic clock's seconds, then the line. (Qt's
+    // "process" time counts from the program's first message, half a second or more after it started.)
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("quillmoor.index.walk.debug=true"));
-    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{message}"));
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time boot} %{message}"));
     const QString indexFile = data + QStringLiteral("/Quillmoor/storage-index.plist");
     // No folder is named: a folder given at launch is opened instead of the view the settings
     // choose (the dashboard), and the home is the program's HOME.
@@ -564,6 +570,11 @@ int measureProgram(const QString& home, ProgramRun run)
         QProcess first;
         QElapsedTimer t;
         t.start();
+        // The log's clock in milliseconds (Qt writes it from 32 bits), set against this start.
+        const auto sinceStart = [&](double logged) {
+            const auto ms = quint32(qint64(logged * 1000.0 + 0.5));
+            return double(quint32(ms - quint32(t.msecsSinceReference()))) / 1000.0;
+        };
         qint64 quietFor = 0;
         if (!start(first)
             || !untilQuiet(first, 5, 1800, [&] { return QFileInfo(indexFile).size() > 0; }, &quietFor)) {
@@ -585,6 +596,8 @@ int measureProgram(const QString& home, ProgramRun run)
             qmbench::report(QStringLiteral("first start: times the bare walk"), seenQuiet / bareWalk, QStringLiteral("x"));
             qmbench::report(QStringLiteral("first start: went quiet at, times the bare walk"), wentQuiet / bareWalk,
                             QStringLiteral("x"));
+            qmbench::report(QStringLiteral("first start: the goal, quiet by (3 s + twice the bare walk)"), 3 + 2 * bareWalk,
+                            QStringLiteral("s"));
         }
         // Each root's walk, from the program's log: how long it took and when it ended.
         QFile log(scratch.path() + QStringLiteral("/err.log"));
@@ -596,7 +609,10 @@ int measureProgram(const QString& home, ProgramRun run)
                     continue;
                 const double took = m.captured(3).toDouble();
                 qmbench::report(QStringLiteral("first start: the walk of %1").arg(m.captured(2)), took, QStringLiteral("s"));
-                qmbench::report(QStringLiteral("first start: that walk ended at"), m.captured(1).toDouble(), QStringLiteral("s"));
+                const double ended = sinceStart(m.captured(1).toDouble());
+                qmbench::report(QStringLiteral("first start: that walk ended at"), ended, QStringLiteral("s"));
+                qmbench::report(QStringLiteral("first start: from that walk's end until quiet"), wentQuiet - ended,
+                                QStringLiteral("s"));
                 if (bareWalk > 0 && m.captured(2) == home)
                     qmbench::report(QStringLiteral("first start: its walk, times the bare walk"), took / bareWalk,
                                     QStringLiteral("x"));
