@@ -365,7 +365,8 @@ protected:
 } // namespace
 
 // Started on a folder, the rows take the keys at once: type-ahead, arrows, Home and End work
-// without a click; after Ctrl+L and after the search field they come back to the rows.
+// without a click; after Ctrl+L and after the search field they come back to the rows, and Down in
+// the search field hands them to the matches.
 TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
 {
     launch();
@@ -397,6 +398,16 @@ TEST_F(Window, TheRowsHoldTheKeysFromTheStartAndAfterEachField)
     EXPECT_TRUE(search->property("focused").toBool());
     press(Qt::Key_Escape);
     ASSERT_TRUE(rowsHoldTheKeys()) << focusChain();
+
+    // Down in the search field goes on to the matches: the rows take the keys, the first match selected.
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return search->property("focused").toBool(); }));
+    type("an");
+    ASSERT_TRUE(qmtest::waitUntil([&] { return shownNames() == "banana.txt"; })) << shownNames();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(rowsHoldTheKeys()) << focusChain();
+    EXPECT_TRUE(qmtest::waitUntil([&] { return selected() == "banana.txt"; })) << selected().toStdString();
+    Browser::shared().setQuery({});
 
     // Backspace goes back (as Alt+Left).
     Browser::shared().navigate(folder + "/Docs");

@@ -13,6 +13,8 @@ Item {
     objectName: "paneToolbar"
     property PaneToolbarModel model: PaneToolbarModel {}
     property bool editing: false
+    // Down in the search field: the pane's rows are asked to take the keys.
+    signal rowsAsked()
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                                               : Theme.textTertiary
 
@@ -304,6 +306,7 @@ Item {
             onSubmitted: toolbar.model.submitSearch()
             onCleared: toolbar.model.clearSearch()
             onEscaped: toolbar.forceActiveFocus()   // the folder's rows take the keys from it
+            Keys.onDownPressed: toolbar.rowsAsked()
             WindowContext.tourAnchor: "search"
         }
         // The drawn list / grid switch (the glass picker does not exist here).

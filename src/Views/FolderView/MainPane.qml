@@ -69,7 +69,7 @@ Item {
 
     Column {
         anchors.fill: parent
-        PaneToolbar { id: toolbar; width: parent.width }
+        PaneToolbar { id: toolbar; width: parent.width; onRowsAsked: paneRoot.takeKeysFromSearch() }
         Rectangle { width: parent.width; height: 1; color: Theme.firmEdgeSubtle }
 
         // The rows or cells, under the folder header, which scrolls with them (the views' header).
@@ -165,6 +165,14 @@ Item {
                 return true   // a scope that holds the pane: nobody in particular has the keys
         }
         return false
+    }
+    // Down in the search field goes on to the matches: the rows take the keys and the Down moves the
+    // selection there, as it does at the rows (to the first row when none shown is selected).
+    function takeKeysFromSearch() {
+        if (!paneRoot.showsRows || !paneRoot.activeView)
+            return
+        paneRoot.activeView.forceActiveFocus()
+        paneRoot.paneModel.key(Qt.Key_Down, Qt.NoModifier, "")
     }
     function claimForPlace() { claimKeyboard(true) }
     function claimBack() { claimKeyboard(false) }
