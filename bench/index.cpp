@@ -351,13 +351,9 @@ int main(int argc, char** argv)
             ordering.push_back(timer.nsecsElapsed() / 1e9);
             qmbench::report("names in the table", double(table.count()), "");
         }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        qmbench::report("unpaced walk alone: wall (median)", median(alone), "s");
-        qmbench::report("unpaced walk feeding the name table: wall (median)", median(fed), "s");
-        qmbench::report("name table ordered from the feed (median)", median(ordering), "s");
+        qmbench::report("unpaced walk alone: wall (median)", qmbench::median(alone), "s");
+        qmbench::report("unpaced walk feeding the name table: wall (median)", qmbench::median(fed), "s");
+        qmbench::report("name table ordered from the feed (median)", qmbench::median(ordering), "s");
         printLoad("at the end");
         return 0;
     }
@@ -388,14 +384,10 @@ int main(int argc, char** argv)
             watchedCpu.push_back(watched.cpu);
             qmbench::report("folders watched", double(stream->watchCount()), "");
         }
-        auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        qmbench::report("unpaced walk alone: wall (median)", median(aloneWall), "s");
-        qmbench::report("unpaced walk alone: CPU (median)", median(aloneCpu), "s");
-        qmbench::report("unpaced walk adding the watches: wall (median)", median(watchedWall), "s");
-        qmbench::report("unpaced walk adding the watches: CPU (median)", median(watchedCpu), "s");
+        qmbench::report("unpaced walk alone: wall (median)", qmbench::median(aloneWall), "s");
+        qmbench::report("unpaced walk alone: CPU (median)", qmbench::median(aloneCpu), "s");
+        qmbench::report("unpaced walk adding the watches: wall (median)", qmbench::median(watchedWall), "s");
+        qmbench::report("unpaced walk adding the watches: CPU (median)", qmbench::median(watchedCpu), "s");
         printLoad("at the end");
         return 0;
     }
