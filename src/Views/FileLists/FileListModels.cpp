@@ -86,6 +86,7 @@ TileVariant fileListModelsVariant(const QString& raw)
 ReclaimCardModel::ReclaimCardModel(QObject* parent) : QObject(parent)
 {
     connect(this, &ReclaimCardModel::changed, this, &ReclaimCardModel::fitChanged);
+    connect(this, &ReclaimCardModel::changed, this, &ReclaimCardModel::rowsChanged);
     connect(&StorageIndex::shared(), &StorageIndex::derivedChanged, this, &ReclaimCardModel::changed);
 }
 
@@ -101,8 +102,19 @@ void ReclaimCardModel::setMainHeight(double height)
 {
     if (m_mainHeight == height)
         return;
+    const int shown = rowsShown();
     m_mainHeight = height;
     Q_EMIT fitChanged();
+    if (rowsShown() != shown)
+        Q_EMIT rowsChanged();
+}
+
+int ReclaimCardModel::rowsShown() const
+{
+    const ReclaimableSnapshot& snapshot = fileListModelsSnapshot().reclaimable;
+    const ReclaimCard::RowSettings settings = ReclaimCard::rowSettings(snapshot, fileListModelsVariant(m_variant));
+    return ReclaimCard::fit(m_mainHeight, settings.minHeight, settings.maxHeight, settings.cap, int(settings.offered.size()))
+        .shown;
 }
 
 QString ReclaimCardModel::figure() const
@@ -252,22 +264,37 @@ LargestFilesCardModel::LargestFilesCardModel(QObject* parent) : QObject(parent)
 {
     connect(&StorageIndex::shared(), &StorageIndex::derivedChanged, this, &LargestFilesCardModel::changed);
     connect(this, &LargestFilesCardModel::changed, this, &LargestFilesCardModel::fitChanged);
+    connect(this, &LargestFilesCardModel::changed, this, &LargestFilesCardModel::rowsChanged);
+}
+
+std::pair<int, bool> LargestFilesCardModel::rowsShown() const
+{
+    const LargestFilesFigure& figure = fileListModelsSnapshot().largestFilesFigure;
+    const LargestFilesCard::RowFit fit = LargestFilesCard::fit(m_size.width(), m_size.height(), m_variant == QLatin1String("wide"),
+                                                                figure.concentration.has_value(), int(figure.files.size()));
+    return {fit.shown, fit.buttons};
 }
 
 void LargestFilesCardModel::setVariant(const QString& variant)
 {
     if (m_variant == variant)
         return;
+    const auto shown = rowsShown();
     m_variant = variant;
     Q_EMIT fitChanged();
+    if (rowsShown() != shown)
+        Q_EMIT rowsChanged();
 }
 
 void LargestFilesCardModel::setMainSize(QSizeF size)
 {
     if (m_size == size)
         return;
+    const auto shown = rowsShown();
     m_size = size;
     Q_EMIT fitChanged();
+    if (rowsShown() != shown)
+        Q_EMIT rowsChanged();
 }
 
 bool LargestFilesCardModel::hasFiles() const

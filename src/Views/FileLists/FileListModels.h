@@ -17,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <utility>
 
 namespace qm {
 
@@ -32,7 +33,10 @@ class ReclaimCardModel : public QObject {
     Q_PROPERTY(bool emptyState READ emptyState NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString confidence READ confidence NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY fitChanged)
+    // The rows themselves change only with the figures and with how many fit: a height that moves
+    // while the tile is laid out or animated moves the rows' height alone (a new list would have
+    // every row made again, at each step).
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(double rowHeight READ rowHeight NOTIFY fitChanged)
     Q_PROPERTY(QString sideTitle READ sideTitle NOTIFY changed)
     Q_PROPERTY(QVariantList sideItems READ sideItems NOTIFY changed)
@@ -59,6 +63,8 @@ public:
     double glowHeight() const;
     double rimStrength() const;
     double strength() const;
+    // How many rows fit now.
+    int rowsShown() const;
 
     // A row pressed: true when its sheet should open (the duplicates row opens the review or starts
     // a scan instead).
@@ -72,6 +78,7 @@ public:
 Q_SIGNALS:
     void changed();
     void fitChanged();   // the rows that fit: after every change and when the height changes
+    void rowsChanged();  // after every change and when the number of rows that fit changes
 
 private:
     QString m_variant = QStringLiteral("large");
@@ -87,7 +94,9 @@ class LargestFilesCardModel : public QObject {
     Q_PROPERTY(QString figure READ figure NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(QString confidence READ confidence NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY fitChanged)
+    // As on the reclaim card: the rows change with the figures and with which rows fit, not with
+    // every step of the main area's size.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(double rowHeight READ rowHeight NOTIFY fitChanged)
     Q_PROPERTY(double rowWidth READ rowWidth NOTIFY fitChanged)
     Q_PROPERTY(QString concentration READ concentration NOTIFY changed)
@@ -122,8 +131,13 @@ Q_SIGNALS:
     // `changed` so that the figure, whose presence itself resizes the main area, is not re-read
     // while it is being laid out.
     void fitChanged();
+    // The rows: after every change, and when the rows that fit or their buttons change.
+    void rowsChanged();
 
 private:
+    // The rows that fit now and whether they carry buttons.
+    std::pair<int, bool> rowsShown() const;
+
     QString m_variant = QStringLiteral("large");
     QSizeF m_size;
 };

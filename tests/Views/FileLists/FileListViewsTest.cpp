@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QLocale>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -235,6 +239,63 @@ TEST_F(FileListViews, TheReclaimAndLargestFilesCardsFillTheTileKitsSlotsInEachVa
             EXPECT_TRUE(line->property("text").toString().startsWith(QLatin1String("Top ")));
             EXPECT_GT(card->property("concentrationTextWidth").toDouble(), 0);
         }
+    }
+}
+
+// A tile whose height moves by a point or less at a time (its layout settling, a resize animation)
+// keeps its rows, the same items, and its model does not hand the view a new list of them at each
+// step (the rows were made anew as a list for every step, each a map of texts); a height that fits
+// fewer rows shows fewer.
+TEST_F(FileListViews, TheCardsKeepTheirRowsWhileTheirTileMovesALittle)
+{
+    for (const char* card : {"ReclaimableCard", "LargestFilesCard"}) {
+        SCOPED_TRACE(card);
+        ASSERT_NO_FATAL_FAILURE(
+            open(QStringLiteral("%1 { objectName: \"card\"; anchors.fill: parent }").arg(QLatin1String(card)), {620, 520}));
+        const bool reclaim = QLatin1String(card) == QLatin1String("ReclaimableCard");
+        const QString prefix = reclaim ? QStringLiteral("reclaimRow:") : QStringLiteral("largestRow");
+        const auto rows = [&] {
+            QList<QQuickItem*> found;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* under) {
+                for (QQuickItem* child : under->childItems()) {
+                    if (child->isVisible() && child->objectName().startsWith(prefix))
+                        found.append(child);
+                    walk(child);
+                }
+            };
+            walk(window->contentItem());
+            return found;
+        };
+        // The rows once the card has taken the index's figures (the same items over five looks).
+        QList<QQuickItem*> settled;
+        int alike = 0;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            const QList<QQuickItem*> now = rows();
+            alike = now == settled && now.size() > 1 ? alike + 1 : 0;
+            settled = now;
+            QTest::qWait(50);
+            return alike >= 5;
+        }, 20s));
+        QObject* model = nullptr;
+        for (QObject* child : find(QStringLiteral("card"))->findChildren<QObject*>())
+            if (child->inherits(reclaim ? "qm::ReclaimCardModel" : "qm::LargestFilesCardModel"))
+                model = child;
+        ASSERT_NE(model, nullptr);
+        const QMetaObject* meta = model->metaObject();
+        QSignalSpy rowsAnnounced(model, meta->property(meta->indexOfProperty("rows")).notifySignal());
+        QQuickItem* tile = window->contentItem()->childItems().value(0);
+        ASSERT_NE(tile, nullptr);
+        QList<QPointer<QQuickItem>> kept(settled.begin(), settled.end());
+        for (const double step : {0.4, 0.8, 1.0, 0.6, 0.2}) {
+            tile->setHeight(520 + step);
+            QTest::qWait(20);
+        }
+        EXPECT_EQ(rowsAnnounced.count(), 0);
+        EXPECT_EQ(rows(), settled);
+        for (const QPointer<QQuickItem>& row : kept)
+            EXPECT_FALSE(row.isNull()) << "a row was made again";
+        tile->setHeight(300);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return rows().size() < settled.size(); }, 20s)) << rows().size();
     }
 }
 
