@@ -34,8 +34,8 @@ class ReclaimCardModel : public QObject {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString confidence READ confidence NOTIFY changed)
     // The rows themselves change only with the figures and with how many fit: a height that moves
-    // while the tile is laid out or animated moves the rows' height alone (a new list would have
-    // every row made again, at each step).
+    // while the tile is laid out or animated moves the rows' height alone, instead of having the view
+    // take a new list of rows (each a map of texts made again) at each step.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(double rowHeight READ rowHeight NOTIFY fitChanged)
     Q_PROPERTY(QString sideTitle READ sideTitle NOTIFY changed)
@@ -63,8 +63,6 @@ public:
     double glowHeight() const;
     double rimStrength() const;
     double strength() const;
-    // How many rows fit now.
-    int rowsShown() const;
 
     // A row pressed: true when its sheet should open (the duplicates row opens the review or starts
     // a scan instead).
@@ -81,6 +79,9 @@ Q_SIGNALS:
     void rowsChanged();  // after every change and when the number of rows that fit changes
 
 private:
+    // How many rows fit now.
+    int rowsShown() const;
+
     QString m_variant = QStringLiteral("large");
     double m_mainHeight = 0;
 };
