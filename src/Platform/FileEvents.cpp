@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -64,12 +65,38 @@ bool harmlessWatchError(int error)
 
 } // namespace
 
+// A lock that many hold at once to share and one alone to change (a POSIX read-write lock): a
+// waiting sole holder keeps new sharers out, so it waits only for those already in.
+class FeedGate {
+public:
+    FeedGate()
+    {
+        pthread_rwlockattr_t attributes;
+        pthread_rwlockattr_init(&attributes);
+        pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&m_lock, &attributes);
+        pthread_rwlockattr_destroy(&attributes);
+    }
+    ~FeedGate() { pthread_rwlock_destroy(&m_lock); }
+    FeedGate(const FeedGate&) = delete;
+    FeedGate& operator=(const FeedGate&) = delete;
+    void lock() { pthread_rwlock_wrlock(&m_lock); }
+    void unlock() { pthread_rwlock_unlock(&m_lock); }
+    void lock_shared() { pthread_rwlock_rdlock(&m_lock); }
+    void unlock_shared() { pthread_rwlock_unlock(&m_lock); }
+
+private:
+    pthread_rwlock_t m_lock;
+};
+
 // The watches a feeding walk adds, waiting for the stream's thread to enter them in its table. The
-// lock is held across each inotify_add_watch and its entry here, and the stream's thread takes it
-// before it reads the events of a descriptor it may not know yet: an event's watch is always in the
-// table by the time the event is handled. The stream's thread is woken to take them every few thousand,
-// so that what waits here stays small (names in one buffer, no allocation a folder). Shared with the
-// feed handed out, which may outlive the stream.
+// walking threads share `lock` across each inotify_add_watch and its entry here, so that they add
+// watches side by side; the stream's thread takes it alone before it reads the events of a
+// descriptor it may not know yet, which waits for the adds under way: an event's watch is always in
+// the table by the time the event is handled. The queue itself is changed under `queueLock`, held
+// for an entry only. The stream's thread is woken to take them every few thousand, so that what
+// waits here stays small (names in one buffer, no allocation a folder). Shared with the feed handed
+// out, which may outlive the stream.
 struct WatchFeedState {
     static constexpr std::size_t takenEvery = 4096;
     struct Fed {
@@ -78,19 +105,22 @@ struct WatchFeedState {
         std::uint32_t nameAt = 0;
         std::uint32_t nameLength = 0;
     };
-    std::mutex lock;
-    bool open = true;       // false once the stream is gone or no longer fed
+    FeedGate lock;
+    std::mutex queueLock;
+    bool open = true;       // false once the stream is gone or no longer fed (changed holding `lock` alone)
     bool woken = false;     // the stream's thread was told to take what waits
     int inotifyFd = -1;
     int wakeFd = -1;
     int watchLimit = 0;
     int watched = 0;        // the table's size when last emptied into it
+    int adding = 0;         // watches being added under the shared lock, counted against the limit
     std::atomic<int>* count = nullptr;   // the stream's, while `open`
     std::function<bool(const QString&)> watches;
     std::vector<Fed> queue;
     std::vector<char> names;
     QStringList lost;
 
+    // With `queueLock` held.
     void push(int wd, int parent, std::string_view name)
     {
         queue.push_back(Fed{wd, parent, std::uint32_t(names.size()), std::uint32_t(name.size())});
@@ -115,28 +145,35 @@ struct WatchFeedState {
         // The open descriptor names the very folder the walk lists, whatever happened to its path.
         char link[48];
         std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        std::lock_guard guard(lock);
+        std::shared_lock shared(lock);
         if (!open)
             return -1;
-        if (watchLimit > 0 && watched + int(queue.size()) >= watchLimit) {
-            pushLost(path);
-            return -1;
+        if (watchLimit > 0) {
+            std::lock_guard guard(queueLock);
+            if (watched + int(queue.size()) + adding >= watchLimit) {
+                pushLost(path);
+                return -1;
+            }
+            ++adding;
         }
         const uint32_t mask = kFolderMask & ~uint32_t(IN_DONT_FOLLOW);
         int wd = inotify_add_watch(inotifyFd, link, mask);
         if (wd < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
             wd = inotify_add_watch(inotifyFd, NativePath::encode(path).constData(), kFolderMask);   // no /proc
+        const int error = errno;
+        const QByteArray bytes = top && wd >= 0 ? NativePath::encode(path) : QByteArray();
+        std::lock_guard guard(queueLock);
+        if (watchLimit > 0)
+            --adding;
         if (wd < 0) {
-            if (!harmlessWatchError(errno))
+            if (!harmlessWatchError(error))
                 pushLost(path);
             return -1;
         }
-        if (top) {
-            const QByteArray bytes = NativePath::encode(path);
+        if (top)
             push(wd, -1, std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        } else {
+        else
             push(wd, parent, name);
-        }
         if (count)
             count->fetch_add(1);
         return wd;
@@ -244,7 +281,7 @@ struct FileEvents::Private {
     }
 
     // While fed: the feed's lock with the fed watches taken in; else nothing is locked.
-    std::unique_lock<std::mutex> holdFeed()
+    std::unique_lock<FeedGate> holdFeed()
     {
         if (!feedState)
             return {};

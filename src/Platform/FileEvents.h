@@ -31,7 +31,8 @@ namespace qm {
 // watch is added on that descriptor, so no folder is listed or looked up a second time. When that walk
 // ends (`feedEnded`), the stream adds the roots the feed did not reach; a feed cut short (or never
 // given out) makes the stream walk its roots itself, adding the watches missing below them. Events of
-// the folders fed meanwhile are reported as usual.
+// the folders fed meanwhile are reported as usual. The feed may be called from many threads at once:
+// their watches are added side by side, each folder's once.
 //
 // Both handlers run on the stream's own thread; the predicate runs there and, while fed, on the
 // feeding threads; hand results to the main thread.

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -415,5 +416,86 @@ TEST(FileEvents, AFedStreamWatchesWhatTheWalkOpensAndFillsInWhatItMissed)
         EXPECT_FALSE(rec.saw(root + "/skip/x"));
         EXPECT_TRUE(rec.lost.isEmpty());
         EXPECT_FALSE(events->feed()) << "a feed is handed out only while the stream awaits one";
+    }
+}
+
+// The index's walk feeds from several threads at once. Each thread hands over folders of its own and
+// writes a file in each the moment its watch is added: every change is reported (the stream knows each
+// watch by the time its events are read), every folder is watched once, and with a limit the stream
+// keeps to it exactly and reports the root lost.
+TEST(FileEvents, SeveralThreadsFeedingAtOnceLoseNoChangeAndKeepTheLimit)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 60;
+    struct Case {
+        const char* what;
+        int limit;   // 0: none
+    };
+    for (const Case& c : {Case{"no limit", 0}, Case{"a limit reached", 100}}) {
+        SCOPED_TRACE(c.what);
+        const QString root = qmtest::makeTempDir();
+        for (int t = 0; t < threads; ++t)
+            for (int i = 0; i < perThread; ++i)
+                ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/t%1/f%2").arg(t).arg(i)));
+        Recorder rec;
+        auto options = rec.options({root});
+        options.awaitsFeed = true;
+        options.watchLimit = c.limit;
+        auto events = FileEvents::create(std::move(options));
+        ASSERT_TRUE(events);
+        const FileEvents::Feed feed = events->feed();
+        ASSERT_TRUE(feed);
+        const auto open = [](const QString& path) {
+            return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        };
+        const int rootFd = open(root);
+        ASSERT_GE(rootFd, 0);
+        const int rootWatch = feed(rootFd, root, -1, {});
+        ::close(rootFd);
+        ASSERT_GE(rootWatch, 0);
+
+        std::atomic<int> added{0};
+        std::vector<std::thread> feeders;
+        for (int t = 0; t < threads; ++t) {
+            feeders.emplace_back([&, t] {
+                const QString mine = root + QStringLiteral("/t%1").arg(t);
+                const int fd = open(mine);
+                const QByteArray name = QFile::encodeName(QStringLiteral("t%1").arg(t));
+                const int parent = feed(fd, mine, rootWatch, std::string_view(name.constData(), size_t(name.size())));
+                ::close(fd);
+                if (parent >= 0)
+                    added.fetch_add(1);
+                for (int i = 0; i < perThread && parent >= 0; ++i) {
+                    const QString folder = mine + QStringLiteral("/f%1").arg(i);
+                    const int sub = open(folder);
+                    const QByteArray subName = QFile::encodeName(QStringLiteral("f%1").arg(i));
+                    if (feed(sub, folder, parent, std::string_view(subName.constData(), size_t(subName.size()))) >= 0) {
+                        added.fetch_add(1);
+                        qmtest::writeFile(folder + "/new.txt", "x");
+                    }
+                    ::close(sub);
+                }
+            });
+        }
+        for (std::thread& feeder : feeders)
+            feeder.join();
+        events->feedEnded(c.limit == 0);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return events->isReady(); }, 20s));
+        if (c.limit == 0) {
+            EXPECT_EQ(added.load(), threads * (perThread + 1));
+            EXPECT_EQ(events->watchCount(), 1 + threads * (perThread + 1));
+        } else {
+            EXPECT_EQ(events->watchCount(), c.limit);
+            EXPECT_TRUE(qmtest::waitUntil([&] { return rec.lostRoot(root); }, 10s));
+        }
+        // Each folder that got its watch from the feed reports the file written in it just after.
+        if (c.limit != 0)
+            continue;
+        for (int t = 0; t < threads; ++t) {
+            for (int i = 0; i < perThread; ++i) {
+                const QString folder = root + QStringLiteral("/t%1/f%2").arg(t).arg(i);
+                EXPECT_TRUE(qmtest::waitUntil([&] { return rec.saw(folder); }, 10s)) << qPrintable(folder);
+            }
+        }
     }
 }
