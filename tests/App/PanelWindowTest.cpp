@@ -106,7 +106,14 @@ TEST(PanelWindow, ACopyRunsCancelsAndUndoesInThePanel)
     EXPECT_LT(landed, 2000);
     EXPECT_FALSE(shownItem(content, "jobRow"));
 
-    click(shownItem(content, "historyUndo"));
+    // The history's row may still be sliding in as well: the click is repeated until the undo has
+    // started (or already ended).
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        QQuickItem* undo = shownItem(content, "historyUndo");
+        if (undo && undo->property("text").toString() == "Undo" && !queue.hasActive() && filesUnder(target) > 0)
+            click(undo);
+        return queue.hasActive() || filesUnder(target) == 0 || shownItem(content, "historyUndone");
+    }, 30s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return !queue.hasActive() && filesUnder(target) == 0; }, 60s));
     EXPECT_TRUE(qmtest::waitUntil([&] { return shownItem(content, "historyUndone") != nullptr; }));
     EXPECT_EQ(int(QDir(source).entryList(QDir::Files).size()), 2000);
