@@ -690,6 +690,53 @@ TEST_F(DiskCardsView, HeroRecentListReadsItsGroups)
     EXPECT_EQ(title->property("color").value<QColor>(), deck->property("titleInk").value<QColor>());
 }
 
+// The recent list's clicks, where the list has room for one row of the fixture's groups: "View all"
+// shows the rest and then reads "Show fewer" (and back), and a period chip moves the timeline's
+// window and the summary to it. Each read follows its click at once: the deck's writable figures
+// announce themselves when written (a binding on one that did not stayed as it was until the deck's
+// other figures were redone, up to ten seconds later in the program).
+TEST_F(DiskCardsView, HeroRecentListFollowsItsToggleAndChips)
+{
+    ASSERT_NO_FATAL_FAILURE(showPieces("hero", "Slot { x: 10; y: 10; width: 1000; height: 300 }", QSize(1020, 320)));
+    QQuickItem* toggle = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return find("recentRow0") && (toggle = find("recentToggle")) && toggle->isVisible(); }, 30s));
+    const auto shown = [&](const char* name) {
+        QQuickItem* item = find(QString::fromLatin1(name));
+        return item && item->isVisible();
+    };
+    QObject* deck = find("diskTile")->property("deckModel").value<QObject*>();
+    ASSERT_NE(deck, nullptr);
+    for (const char* name : {"days", "showsAll", "showsOthers"}) {
+        SCOPED_TRACE(name);
+        const QMetaProperty property = deck->metaObject()->property(deck->metaObject()->indexOfProperty(name));
+        ASSERT_TRUE(property.isWritable() && property.hasNotifySignal());
+        QSignalSpy announced(deck, property.notifySignal());
+        const QVariant before = property.read(deck);
+        const QVariant other = before.typeId() == QMetaType::Bool ? QVariant(!before.toBool()) : QVariant(7);
+        ASSERT_TRUE(property.write(deck, other));
+        EXPECT_GE(announced.count(), 1);
+        ASSERT_TRUE(property.write(deck, before));
+    }
+
+    EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("View all"));
+    EXPECT_FALSE(shown("recentRow1"));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(toggle));
+    EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Show fewer"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return shown("recentRow1"); }, 10s));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(toggle));
+    EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("View all"));
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !shown("recentRow1"); }, 10s));
+
+    QQuickItem* timeline = find("diskTimeline");
+    QQuickItem* today = find("recentChip1");
+    ASSERT_TRUE(timeline && today);
+    EXPECT_EQ(timeline->property("window").toInt(), 30);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(today));
+    EXPECT_EQ(timeline->property("window").toInt(), 1);
+    EXPECT_TRUE(find("recentSummary")->property("text").toString().endsWith(QStringLiteral(" changed today")))
+        << qPrintable(find("recentSummary")->property("text").toString());
+}
+
 // On a light wash the hero's total pill and its recent rows' title, detail and value take the wash's
 // dark ink (softened for the quieter parts); on a dark wash they keep the palette's colours.
 TEST_F(DiskCardsView, HeroPillAndRowsReadOnTheWash)
