@@ -278,6 +278,55 @@ TEST_F(ShellKeys, AltAndALetterOrF10OpenTheMenus)
     EXPECT_TRUE(closed());
 }
 
+// A menu opened with a click and closed with Escape while the pointer still rests on its title opens
+// again at the next click on that title (or any other). Before, the bar stayed half in its menu
+// mode: the next click on the title only ended that mode, and pointing at another title opened its
+// menu, which the click then closed.
+TEST_F(ShellKeys, AMenuClosedWithEscapeOverItsTitleOpensAtTheNextClick)
+{
+    QQuickWindow* main = delegate->mainWindow();
+    ASSERT_TRUE(activate(main));
+    auto* bar = main->property("menuBar").value<QQuickItem*>();
+    ASSERT_NE(bar, nullptr);
+    const QQmlListReference menus(bar, "menus");
+    ASSERT_EQ(menus.count(), 5);
+    const auto title = [&](int index) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+        return item;
+    };
+    const auto centre = [&](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+    const auto shown = [&](int index) { return menus.at(index)->property("visible").toBool(); };
+    const auto opened = [&](int index) { return qmtest::waitUntil([&] { return menus.at(index)->property("opened").toBool(); }, 10s); };
+    const auto noneShown = [&] {
+        for (int i = 0; i < 5; ++i)
+            if (shown(i))
+                return false;
+        return true;
+    };
+    const auto clickTitle = [&](int index) {
+        QTest::mouseMove(main, centre(title(index)));
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre(title(index)));
+    };
+    // The titles follow the pointer as on a desktop (the offscreen platform asks for no hover effects).
+    for (int i = 0; i < 5; ++i)
+        title(i)->setProperty("hoverEnabled", true);
+    for (const int next : {1, 3}) {   // the same title again, then another one
+        SCOPED_TRACE(next);
+        clickTitle(1);
+        ASSERT_TRUE(opened(1));
+        QTest::keyClick(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : main, Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil(noneShown, 10s));
+        QCoreApplication::processEvents();   // what the bar leaves for later has run
+        clickTitle(next);
+        EXPECT_TRUE(opened(next));
+        // Closed again with a click on its title, as before.
+        clickTitle(next);
+        EXPECT_TRUE(qmtest::waitUntil(noneShown, 10s));
+        QTest::mouseMove(main, QPoint(main->width() / 2, main->height() / 2));
+    }
+}
+
 TEST_F(ShellKeys, EscapeAndCtrlWCloseTheSettingsWindow)
 {
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {

@@ -17,6 +17,34 @@ MenuBar {
             item.triggered()
     }
 
+    // A menu that closes while the pointer rests on its title, with no press on a title since it
+    // opened (Escape there), leaves the bar half in its menu mode: the next click on that title would
+    // only end the mode, and pointing at another title would open its menu for the click to close
+    // again. The title is triggered once more here, which ends the mode and opens nothing. A click on
+    // the title that closes the menu ends the mode itself.
+    property int titlePresses: 0
+    delegate: MenuBarItem {
+        onPressedChanged: if (pressed) ++bar.titlePresses
+    }
+    function settle(menu, pressesAtOpen) {
+        let title = null
+        for (let i = 0; i < bar.count; ++i) {
+            if (bar.itemAt(i) && bar.itemAt(i).menu === menu)
+                title = bar.itemAt(i)
+        }
+        if (!title || !title.hovered || !title.enabled)
+            return
+        Qt.callLater(function () {
+            if (bar.titlePresses !== pressesAtOpen)
+                return
+            for (let i = 0; i < bar.count; ++i) {
+                if (bar.menuAt(i) && bar.menuAt(i).visible)
+                    return
+            }
+            title.triggered()
+        })
+    }
+
     Shortcut {
         objectName: "menuBarShortcut"
         sequence: "F10"
@@ -63,6 +91,10 @@ MenuBar {
                 fill()
                 bar.commands.refresh()
             }
+            // The presses on the bar's titles when it opened, for settle().
+            property int pressesAtOpen: 0
+            onOpened: pressesAtOpen = bar.titlePresses
+            onClosed: bar.settle(menu, pressesAtOpen)
             background: Rectangle {
                 implicitWidth: 330
                 color: Theme.floating
