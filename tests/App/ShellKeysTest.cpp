@@ -104,6 +104,30 @@ protected:
         KeyWindowTracker::resetShared();
         LaunchIntent::resetShared();
     }
+    // The main window shown and active, with its menu bar of five menus in `menuBar`.
+    bool showMenuBar()
+    {
+        QQuickWindow* main = delegate->mainWindow();
+        if (!activate(main))
+            return false;
+        menuBar = main->property("menuBar").value<QQuickItem*>();
+        return menuBar && QQmlListReference(menuBar, "menus").count() == 5;
+    }
+    QObject* menu(int index) const { return QQmlListReference(menuBar, "menus").at(index); }
+    // Waits until the menu at `index` is open, or until no menu shows.
+    bool menuOpens(int index) const
+    {
+        return qmtest::waitUntil([&] { return menu(index) && menu(index)->property("opened").toBool(); }, 10s);
+    }
+    bool menusClose() const
+    {
+        return qmtest::waitUntil([&] {
+            for (int i = 0; i < 5; ++i)
+                if (menu(i) && menu(i)->property("visible").toBool())
+                    return false;
+            return true;
+        }, 10s);
+    }
     bool activate(QQuickWindow* window)
     {
         window->show();
@@ -140,6 +164,7 @@ protected:
     std::unique_ptr<FileActions> files;
     ShellServices services;
     std::unique_ptr<AppDelegate> delegate;
+    QQuickItem* menuBar = nullptr;   // the main window's, once showMenuBar() has shown it
     QStringList log;
 };
 } // namespace
@@ -247,35 +272,19 @@ TEST_F(ShellKeys, EveryShortcutOfTheCommandTableWorksInTheMainWindow)
 // one, and Right then goes on to the next menu, as on every desktop. Before, no key reached them.
 TEST_F(ShellKeys, AltAndALetterOrF10OpenTheMenus)
 {
+    ASSERT_TRUE(showMenuBar());
     QQuickWindow* main = delegate->mainWindow();
-    ASSERT_TRUE(activate(main));
-    auto* bar = main->property("menuBar").value<QObject*>();
-    ASSERT_NE(bar, nullptr);
-    const QQmlListReference menus(bar, "menus");
-    ASSERT_EQ(menus.count(), 5);
-    const auto menu = [&](int index) { return menus.at(index); };
-    const auto opened = [&](int index) {
-        return qmtest::waitUntil([&] { return menu(index) && menu(index)->property("opened").toBool(); }, 10s);
-    };
-    const auto closed = [&] {
-        return qmtest::waitUntil([&] {
-            for (int i = 0; i < 5; ++i)
-                if (menu(i) && menu(i)->property("visible").toBool())
-                    return false;
-            return true;
-        }, 10s);
-    };
     ASSERT_EQ(menu(2)->property("title").toString(), QStringLiteral("&Edit"));
     QTest::keyClick(main, Qt::Key_E, Qt::AltModifier);
-    EXPECT_TRUE(opened(2)) << "Alt+E";
+    EXPECT_TRUE(menuOpens(2)) << "Alt+E";
     QTest::keyClick(main, Qt::Key_Escape);
-    ASSERT_TRUE(closed());
+    ASSERT_TRUE(menusClose());
     QTest::keyClick(main, Qt::Key_F10);
-    EXPECT_TRUE(opened(0)) << "F10";
+    EXPECT_TRUE(menuOpens(0)) << "F10";
     QTest::keyClick(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : main, Qt::Key_Right);
-    EXPECT_TRUE(opened(1)) << "Right from the first menu";
+    EXPECT_TRUE(menuOpens(1)) << "Right from the first menu";
     QTest::keyClick(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : main, Qt::Key_Escape);
-    EXPECT_TRUE(closed());
+    EXPECT_TRUE(menusClose());
 }
 
 // A menu opened with a click and closed with Escape while the pointer still rests on its title opens
@@ -284,26 +293,14 @@ TEST_F(ShellKeys, AltAndALetterOrF10OpenTheMenus)
 // menu, which the click then closed.
 TEST_F(ShellKeys, AMenuClosedWithEscapeOverItsTitleOpensAtTheNextClick)
 {
+    ASSERT_TRUE(showMenuBar());
     QQuickWindow* main = delegate->mainWindow();
-    ASSERT_TRUE(activate(main));
-    auto* bar = main->property("menuBar").value<QQuickItem*>();
-    ASSERT_NE(bar, nullptr);
-    const QQmlListReference menus(bar, "menus");
-    ASSERT_EQ(menus.count(), 5);
     const auto title = [&](int index) {
         QQuickItem* item = nullptr;
-        QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+        QMetaObject::invokeMethod(menuBar, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
         return item;
     };
     const auto centre = [&](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
-    const auto shown = [&](int index) { return menus.at(index)->property("visible").toBool(); };
-    const auto opened = [&](int index) { return qmtest::waitUntil([&] { return menus.at(index)->property("opened").toBool(); }, 10s); };
-    const auto noneShown = [&] {
-        for (int i = 0; i < 5; ++i)
-            if (shown(i))
-                return false;
-        return true;
-    };
     const auto clickTitle = [&](int index) {
         QTest::mouseMove(main, centre(title(index)));
         QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, centre(title(index)));
@@ -314,15 +311,15 @@ TEST_F(ShellKeys, AMenuClosedWithEscapeOverItsTitleOpensAtTheNextClick)
     for (const int next : {1, 3}) {   // the same title again, then another one
         SCOPED_TRACE(next);
         clickTitle(1);
-        ASSERT_TRUE(opened(1));
+        ASSERT_TRUE(menuOpens(1));
         QTest::keyClick(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : main, Qt::Key_Escape);
-        ASSERT_TRUE(qmtest::waitUntil(noneShown, 10s));
+        ASSERT_TRUE(menusClose());
         QCoreApplication::processEvents();   // what the bar leaves for later has run
         clickTitle(next);
-        EXPECT_TRUE(opened(next));
+        EXPECT_TRUE(menuOpens(next));
         // Closed again with a click on its title, as before.
         clickTitle(next);
-        EXPECT_TRUE(qmtest::waitUntil(noneShown, 10s));
+        EXPECT_TRUE(menusClose());
         QTest::mouseMove(main, QPoint(main->width() / 2, main->height() / 2));
     }
 }
