@@ -12,6 +12,8 @@
 #include <QVariantMap>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -21,6 +23,20 @@ QObject* focusedText()
     if (focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit")))
         return focus;
     return nullptr;
+}
+
+// A button, check box, switch or tab with the keyboard's focus: Space presses it, as such controls
+// do on every desktop, so no window shortcut on a bare Space may take the key from it.
+bool buttonHasFocus()
+{
+    QObject* focus = QGuiApplication::focusObject();
+    return focus && focus->inherits("QQuickAbstractButton");
+}
+
+bool takesBareSpace(const CommandSpec& spec)
+{
+    return std::any_of(spec.shortcuts.cbegin(), spec.shortcuts.cend(),
+                       [](const QKeySequence& sequence) { return sequence == QKeySequence(Qt::Key_Space); });
 }
 
 QString menuTitle(MenuPlace place)
@@ -296,11 +312,14 @@ bool MenuCommands::eventFilter(QObject* watched, QEvent* event)
 
 void MenuCommands::enableShortcuts()
 {
+    const bool buttonFocus = buttonHasFocus();
     for (const QPointer<QObject>& shortcut : std::as_const(m_shortcuts)) {
         if (!shortcut)
             continue;
         const CommandSpec* spec = CommandTable::find(shortcut->property("commandKey").toString());
-        shortcut->setProperty("enabled", spec && canRun(spec->command));
+        // The menu item stays as it is; only the key goes to the focused control.
+        const bool keyForControl = spec && buttonFocus && takesBareSpace(*spec);
+        shortcut->setProperty("enabled", spec && !keyForControl && canRun(spec->command));
     }
 }
 

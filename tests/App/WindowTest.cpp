@@ -662,6 +662,46 @@ TEST_F(Window, GetStartedAnswersReturnEnterAndSpaceAndTheRowsTakeTheKeys)
     }
 }
 
+// Any focused button of the window answers Space, as a button does, before the window's Space
+// shortcut (Play / Pause, else the selected file's preview) can take the key: a round button and a
+// panel tab, kinds of control with no key handling of their own beyond their template's Space.
+TEST_F(Window, AFocusedButtonOfAnyKindAnswersSpace)
+{
+    launch();
+    ControlPanelStore::shared().setOpen(true);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (row = rowOf(QStringLiteral("apple.txt"))) != nullptr; }, 20s));
+    click(row);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return selected() == QStringLiteral("apple.txt"); }, 20s));
+    // What a press changes: the panel shown or not, and whether its Operations section is among
+    // those shown (a tab's press shows its section alone, or adds or takes it from the stack).
+    const auto state = [] {
+        return std::pair(ControlPanelStore::shared().isOpen(),
+                         ControlPanelStore::shared().visibleNames().contains(QStringLiteral("operations")));
+    };
+    struct Case {
+        const char* button;
+        std::function<bool(std::pair<bool, bool>, std::pair<bool, bool>)> pressed;
+    };
+    const Case cases[] = {
+        {"panelButton", [](auto before, auto now) { return before.first && !now.first; }},
+        {"tab_operations", [](auto before, auto now) { return now.first && before.second != now.second; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto before = state();
+        QQuickItem* button = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] { return (button = findShown(window->contentItem(), QString::fromLatin1(c.button))); }));
+        button->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasActiveFocus());
+        press(Qt::Key_Space);
+        EXPECT_TRUE(qmtest::waitUntil([&] { return c.pressed(before, state()); })) << focusChain();
+        // The preview the shortcut would have opened for the selected file stays shut.
+        EXPECT_EQ(findShown(window->contentItem(), QStringLiteral("previewSheet")), nullptr);
+        ControlPanelStore::shared().setOpen(true);
+    }
+}
+
 // "Remove from Collection" takes the row off the screen, through the program's wiring.
 TEST_F(Window, RemovingFromACollectionTakesTheRowAway)
 {
