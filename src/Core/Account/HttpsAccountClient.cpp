@@ -189,7 +189,9 @@ BackendError HttpsAccountClient::transportError(QNetworkReply::NetworkError erro
 
 BackendError HttpsAccountClient::replyError(QNetworkReply::NetworkError error, int httpStatus, const QByteArray& body)
 {
-    if (httpStatus == 0)
+    // Qt's codes below 100 are the connection's own: one lost or timed out after the head of an
+    // answer came is still a lost connection, whatever the head said.
+    if (httpStatus == 0 || (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError))
         return transportError(error);
     QString code;
     if (const auto answer = objectOf(body)) {

@@ -68,8 +68,9 @@ public:
     // Whether the stored session has been read (the initial event was sent).
     bool sessionLoaded() const { return m_loaded; }
 
-    // How a failed reply reads: connection failures by kind; an HTTP error answer as the backend's
-    // code ("error_code", else "code", else "http_<status>").
+    // How a failed reply reads: connection failures by kind, also those after the head of an answer
+    // (a body cut short or stalled); an HTTP error answer as the backend's code ("error_code", else
+    // "code", else "http_<status>").
     static BackendError replyError(QNetworkReply::NetworkError error, int httpStatus, const QByteArray& body);
     static BackendError transportError(QNetworkReply::NetworkError error);
 
