@@ -411,42 +411,52 @@ QByteArray HttpsAccountClient::secretOf(const Session& session)
 
 // ---- the user's row
 
-void HttpsAccountClient::fetchSettingsRows(const QString& userId, std::function<void(BackendAnswer<QByteArray>)> done)
+void HttpsAccountClient::authorisedRequest(const QByteArray& verb, const QString& path, const QString& query,
+                                           const QByteArray& body, const QList<std::pair<QByteArray, QByteArray>>& headers,
+                                           Answer done, bool retried)
 {
     QPointer<HttpsAccountClient> self(this);
-    withFreshSession([self, userId, done = std::move(done)](std::optional<BackendError> error) {
+    withFreshSession([=](std::optional<BackendError> error) {
         if (!self)
             return;
         if (error || !self->m_session) {
-            done({{}, error ? error : std::optional(notSignedIn())});
+            done(error ? error : std::optional(notSignedIn()), {});
             return;
         }
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id,payload,device"));
-        query.addQueryItem(QStringLiteral("user_id"), QStringLiteral("eq.") + QUuid::fromString(userId).toString(QUuid::WithoutBraces));
-        self->request("GET", QStringLiteral("/rest/v1/user_settings"), query.query(QUrl::FullyEncoded), QByteArray(),
-                      self->m_session->accessToken, {},
-                      [done](std::optional<BackendError> error, const QByteArray& answer) {
-                          done({error ? QByteArray() : answer, error});
+        const QString token = self->m_session->accessToken;
+        self->request(verb, path, query, body, token, headers,
+                      [=](std::optional<BackendError> error, const QByteArray& answer) {
+                          if (!self)
+                              return;
+                          if (error && error->httpStatus == 401 && !retried && self->m_session) {
+                              // Renewed before the second try, unless another request has renewed it
+                              // meanwhile; a renewal the backend refuses signs out as ever.
+                              if (self->m_session->accessToken == token)
+                                  self->m_session->expiresAt = 0;
+                              self->authorisedRequest(verb, path, query, body, headers, done, true);
+                              return;
+                          }
+                          done(error, answer);
                       });
     });
 }
 
+void HttpsAccountClient::fetchSettingsRows(const QString& userId, std::function<void(BackendAnswer<QByteArray>)> done)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id,payload,device"));
+    query.addQueryItem(QStringLiteral("user_id"), QStringLiteral("eq.") + QUuid::fromString(userId).toString(QUuid::WithoutBraces));
+    authorisedRequest("GET", QStringLiteral("/rest/v1/user_settings"), query.query(QUrl::FullyEncoded), QByteArray(), {},
+                      [done = std::move(done)](std::optional<BackendError> error, const QByteArray& answer) {
+                          done({error ? QByteArray() : answer, error});
+                      });
+}
+
 void HttpsAccountClient::upsertSettingsRow(const QByteArray& rowJson, std::function<void(std::optional<BackendError>)> done)
 {
-    QPointer<HttpsAccountClient> self(this);
-    withFreshSession([self, rowJson, done = std::move(done)](std::optional<BackendError> error) {
-        if (!self)
-            return;
-        if (error || !self->m_session) {
-            done(error ? error : std::optional(notSignedIn()));
-            return;
-        }
-        self->request("POST", QStringLiteral("/rest/v1/user_settings"), QStringLiteral("on_conflict=user_id"),
-                      "[" + rowJson + "]", self->m_session->accessToken,
-                      {{"Prefer", "resolution=merge-duplicates,return=minimal"}},
-                      [done](std::optional<BackendError> error, const QByteArray&) { done(error); });
-    });
+    authorisedRequest("POST", QStringLiteral("/rest/v1/user_settings"), QStringLiteral("on_conflict=user_id"),
+                      "[" + rowJson + "]", {{"Prefer", "resolution=merge-duplicates,return=minimal"}},
+                      [done = std::move(done)](std::optional<BackendError> error, const QByteArray&) { done(error); });
 }
 
 // ---- the change feed

@@ -91,6 +91,11 @@ private:
 
     void request(const QByteArray& verb, const QString& path, const QString& query, const QByteArray& body,
                  const QString& bearer, const QList<std::pair<QByteArray, QByteArray>>& headers, Answer done);
+    // A request with the session's access token, renewed first when it is close to its end. One the
+    // backend answers 401 (the token ended early: revoked, or a clock that runs behind the backend's)
+    // renews the session and is sent once more.
+    void authorisedRequest(const QByteArray& verb, const QString& path, const QString& query, const QByteArray& body,
+                           const QList<std::pair<QByteArray, QByteArray>>& headers, Answer done, bool retried = false);
     void withFreshSession(std::function<void(std::optional<BackendError>)> then);
     void renew();
     void keep(const Session& session, std::function<void(bool kept)> done);
