@@ -384,8 +384,13 @@ std::optional<HttpsAccountClient::Session> HttpsAccountClient::sessionFromAnswer
     Session session;
     session.accessToken = answer.value(QLatin1String("access_token")).toString();
     session.refreshToken = answer.value(QLatin1String("refresh_token")).toString();
+    // The life left is counted on this computer's clock where the answer gives it: "expires_at" is
+    // read on the backend's, which may be hours off (every request would renew, or none until the
+    // backend refuses the token). A life beyond a year counts as a year, so the sum cannot overflow.
+    constexpr qint64 kLongestLife = 366 * 86'400;
     const qint64 expiresIn = answer.value(QLatin1String("expires_in")).toInteger(0);
-    session.expiresAt = answer.value(QLatin1String("expires_at")).toInteger(expiresIn > 0 ? now + expiresIn : 0);
+    session.expiresAt = expiresIn > 0 && now > 0 ? now + std::min(expiresIn, kLongestLife)
+                                                 : answer.value(QLatin1String("expires_at")).toInteger(0);
     const auto user = userFrom(answer.value(QLatin1String("user")));
     if (session.accessToken.isEmpty() || session.refreshToken.isEmpty() || !user)
         return std::nullopt;
