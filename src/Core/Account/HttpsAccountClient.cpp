@@ -136,9 +136,18 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
     QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
     auto tooLarge = std::make_shared<bool>(false);
     auto overdue = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received > kMaximumAnswerBytes && !*tooLarge) {
+    // The answer is taken as it comes, a piece at a time: Qt's network thread reads no further
+    // while a piece waits, so however fast a peer sends and however busy this thread is, no more
+    // than the limit and one piece are ever held.
+    auto received = std::make_shared<QByteArray>();
+    reply->setReadBufferSize(kReadPieceBytes);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge, received] {
+        if (*tooLarge)
+            return;
+        received->append(reply->read(kMaximumAnswerBytes + 1 - received->size()));
+        if (received->size() > kMaximumAnswerBytes) {
             *tooLarge = true;
+            received->clear();
             reply->abort();
         }
     });
@@ -150,7 +159,7 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
         reply->abort();
     });
     deadline->start(m_limits.request);
-    connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, overdue, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, overdue, received, done = std::move(done)] {
         reply->deleteLater();
         if (*overdue) {
             done(BackendError{BackendError::Kind::transport, BackendError::Transport::timedOut, QString()}, {});
@@ -160,7 +169,11 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
             done(decodingError(), {});
             return;
         }
-        const QByteArray answer = reply->readAll();
+        if (received->size() + reply->bytesAvailable() > kMaximumAnswerBytes) {
+            done(decodingError(), {});
+            return;
+        }
+        const QByteArray answer = *received + reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             done(replyError(reply->error(), status, answer), answer);

@@ -47,6 +47,8 @@ public:
     static inline const QString keyringService = QStringLiteral("Quillmoor.account");
     // The largest answer read; a longer one fails as unreadable.
     static constexpr qint64 kMaximumAnswerBytes = 4 << 20;
+    // How much of an answer Qt reads ahead of this thread.
+    static constexpr qint64 kReadPieceBytes = 256 << 10;
     // Renew the access token when it has less than this left (seconds).
     static constexpr qint64 kRenewMargin = 60;
 

@@ -566,7 +566,7 @@ TEST(KeyringChild, HostileAnswers)
         sync.engine->syncNow();
         EXPECT_TRUE(qmtest::waitUntil([&] { return sync.engine->state() == c.state; }, 30s))
             << "state " << int(sync.engine->state());
-        EXPECT_LT(server.fillerSent, 32 << 20);
+        EXPECT_LT(server.fillerSent, 24 << 20);
         if (c.state == State::failed) {
             EXPECT_EQ(sync.engine->failureText(), SettingsSync::failedText());
         }
