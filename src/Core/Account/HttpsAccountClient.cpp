@@ -267,20 +267,16 @@ void HttpsAccountClient::signOut(std::function<void(std::optional<BackendError>)
 {
     const std::optional<Session> ending = std::exchange(m_session, std::nullopt);
     QPointer<HttpsAccountClient> self(this);
-    auto finish = [self, done = std::move(done)](std::optional<BackendError> error) {
+    // Signed out once the keyring no longer holds the session; the backend is told only then, so a
+    // backend that is slow or gone holds up nothing, and quitting meanwhile leaves no session stored.
+    forget([self, ending, done = std::move(done)] {
         if (!self)
             return;
-        self->forget([self, done, error] {
-            done(error);
-            if (self)
-                Q_EMIT self->authEvent(AuthEvent::signedOut, std::nullopt);
-        });
-    };
-    if (!ending) {
-        finish(std::nullopt);
-        return;
-    }
-    endSession(*ending, std::move(finish));
+        done(std::nullopt);
+        Q_EMIT self->authEvent(AuthEvent::signedOut, std::nullopt);
+        if (ending)
+            self->endSession(*ending, [](std::optional<BackendError>) {});
+    });
 }
 
 // Ends a session at the backend only (this computer's, "local" scope).

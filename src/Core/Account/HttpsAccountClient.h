@@ -15,7 +15,9 @@
 // a keyring error when the session could not be kept, in which case the user stays signed out and the
 // session the backend made is ended there. A renewal that cannot reach the backend, or that the backend
 // answers with a server error or "too many requests", keeps the session for the next try; one the
-// backend refuses signs this computer out and removes the session from the keyring.
+// backend refuses signs this computer out and removes the session from the keyring. A request of the
+// user's row answered 401 renews the session and is sent once more. Signing out empties the keyring
+// and answers at once; the backend is told afterwards, however long it takes.
 
 #include "Core/Account/AccountBackendClient.h"
 #include "Core/Account/AccountBackendConfig.h"

@@ -615,6 +615,25 @@ TEST(KeyringChild, HostileRefusalMidSync)
               SecretStore::Outcome::absent);
 }
 
+// "Sign Out" against a backend that never answers: this computer is signed out at once, the keyring
+// emptied before the backend is told, so quitting meanwhile cannot leave the session behind.
+TEST(KeyringChild, HostileSignOut)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    LoopbackComputer ann(loopbackConfig(server.base(), server.authority()), {10min, 10min, 30s});
+    ann.signIn(server, kAnn);
+    server.faults = {{QStringLiteral("/auth/v1/logout"), {}}};
+    ann.account.signOut();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ann.account.state() == Account::State::signedOut && !ann.account.isBusy(); }));
+    EXPECT_EQ(SecretStore::read(HttpsAccountClient::keyringService, QStringLiteral("session")).outcome,
+              SecretStore::Outcome::absent);
+    // The backend is still told, however late.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.faulted == 1; }));
+}
+
 // A backend whose clock is hours off: the session's life is counted on this computer's clock, so
 // a token is renewed when it is really about to end, not before every request nor hours too late.
 TEST(KeyringChild, HostileClocks)
@@ -659,7 +678,7 @@ TEST(AccountOverLoopback, HostileBackendsInAPrivateKeyring)
         GTEST_SKIP() << "dbus-run-session and gnome-keyring-daemon are not installed";
     const auto [code, output] = runInPrivateKeyring({QStringLiteral("KeyringChild.Hostile*")});
     EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
 }
 
 TEST(AccountOverLoopback, InAPrivateKeyring)
