@@ -2,6 +2,7 @@
 
 #include "Core/Account/UserSettingsRow.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +18,8 @@
 #include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <sys/socket.h>
 
 namespace qmtest {
 
@@ -182,6 +185,8 @@ void LoopbackAccountServer::readRequests(QSslSocket* socket)
         const QByteArray verb = first.value(0);
         const QUrl url = QUrl(QStringLiteral("https://127.0.0.1") + QString::fromLatin1(first.value(1)));
         m_received.append(lines.value(0) + "\n" + headers.value("authorization") + "\n" + body);
+        if (answerFault(socket, url.path()))
+            continue;
         if (answering == Answering::never)
             continue;
         if (answering == Answering::dripping) {
@@ -203,6 +208,64 @@ void LoopbackAccountServer::readRequests(QSslSocket* socket)
     }
 }
 
+QByteArray LoopbackAccountServer::rawAnswer(int status, const QByteArray& body, const QByteArray& head)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\n" + head + "Content-Length: " + QByteArray::number(body.size())
+           + "\r\n\r\n" + body;
+}
+
+bool LoopbackAccountServer::answerFault(QSslSocket* socket, const QString& path)
+{
+    const auto fault = std::find_if(faults.begin(), faults.end(), [&path](const Fault& f) {
+        return f.times != 0 && path.startsWith(f.path);
+    });
+    if (fault == faults.end())
+        return false;
+    if (fault->times > 0)
+        --fault->times;
+    ++faulted;
+    socket->write(fault->raw);
+    if (fault->filler > 0) {
+        streamFiller(socket, fault->filler, fault->fillerByte);
+        return true;
+    }
+    switch (fault->then) {
+    case Fault::Then::keep:
+        break;
+    case Fault::Then::close:
+        socket->disconnectFromHost();
+        break;
+    case Fault::Then::reset: {
+        socket->flush();
+        // A zero linger makes the close a reset rather than an orderly end.
+        const linger hard{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        QTimer::singleShot(50, socket, [socket] { socket->abort(); });
+        break;
+    }
+    }
+    return true;
+}
+
+// Writes the filler a piece at a time, the next piece once the last has gone out, so the server
+// holds at most one piece whatever the total; it ends with the total or with the connection.
+void LoopbackAccountServer::streamFiller(QSslSocket* socket, qint64 left, char byte)
+{
+    constexpr qint64 kPiece = 256 << 10;
+    auto remaining = std::make_shared<qint64>(left);
+    const QByteArray piece(kPiece, byte);
+    auto more = [this, socket, remaining, piece] {
+        if (*remaining <= 0 || socket->encryptedBytesToWrite() + socket->bytesToWrite() > kPiece)
+            return;
+        const qint64 n = std::min<qint64>(*remaining, piece.size());
+        socket->write(piece.constData(), n);
+        *remaining -= n;
+        fillerSent += n;
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
+}
+
 QByteArray LoopbackAccountServer::session(const QString& email)
 {
     const QString access = randomToken("access-");
@@ -213,6 +276,7 @@ QByteArray LoopbackAccountServer::session(const QString& email)
     return json({{QStringLiteral("access_token"), access},
                  {QStringLiteral("token_type"), QStringLiteral("bearer")},
                  {QStringLiteral("expires_in"), tokenLifetime},
+                 {QStringLiteral("expires_at"), QDateTime::currentSecsSinceEpoch() + clockAhead + tokenLifetime},
                  {QStringLiteral("refresh_token"), refresh},
                  {QStringLiteral("user"), user}});
 }

@@ -6,7 +6,10 @@
 // the same port. Its certificate comes from an authority made when the server is made (with the
 // openssl tool, in a folder of the test's sandbox); no key is kept anywhere else. It can also play a
 // hostile or broken backend: answer every request with a redirect, never answer, answer a byte at a
-// time, refuse or fail token renewals, leave feed joins unanswered, push any message on the feed.
+// time, refuse or fail token renewals, leave feed joins unanswered, push any message on the feed,
+// and answer chosen requests with any bytes at all (`Fault`): a broken head, a body cut short, a
+// connection closed or reset, a stream of hundreds of megabytes sent only as fast as the client
+// reads it. Every stream has an end, so a server left running stops sending by itself.
 // Main thread.
 
 #include <QHash>
@@ -59,6 +62,9 @@ public:
     const QList<QByteArray>& received() const { return m_received; }
     // Access tokens answered from now on expire after this many seconds.
     qint64 tokenLifetime = 3600;
+    // The backend's clock, ahead of this computer's by this many seconds (behind when negative): a
+    // session's "expires_at" is read on it, "expires_in" on none.
+    qint64 clockAhead = 0;
     int refreshes = 0;
     // The sessions the backend still holds for a user (a logout ends one).
     int liveSessions(const QString& userId) const;
@@ -81,6 +87,27 @@ public:
     // Sends `text` as it is to every feed socket of `userId`.
     void sendOnFeed(const QString& userId, const QString& text);
 
+    // A broken answer to the requests whose path begins with `path`, in place of the real one.
+    struct Fault {
+        enum class Then {
+            keep,     // the connection stays open for the next request (or for nothing more)
+            close,    // closed in order once sent
+            reset,    // reset (TCP RST) once sent
+        };
+        QString path;
+        QByteArray raw;          // sent as it is, status line and head included; empty: nothing
+        Then then = Then::keep;
+        qint64 filler = 0;       // after `raw`, this many bytes of `fillerByte`, as fast as the client reads
+        char fillerByte = ' ';
+        int times = -1;          // how many requests it answers; -1: every one
+    };
+    QList<Fault> faults;
+    // Requests a fault answered, and the filler bytes sent so far.
+    int faulted = 0;
+    qint64 fillerSent = 0;
+    // The text of an answer: the status line, `head` (lines ending "\r\n"), a length, the body.
+    static QByteArray rawAnswer(int status, const QByteArray& body, const QByteArray& head = "Content-Type: application/json\r\n");
+
 private:
     struct Reply {
         int status = 200;
@@ -94,6 +121,8 @@ private:
 
     void accepted();
     void readRequests(QSslSocket* socket);
+    bool answerFault(QSslSocket* socket, const QString& path);
+    void streamFiller(QSslSocket* socket, qint64 left, char byte);
     Reply answer(const QByteArray& verb, const QUrl& url, const QHash<QByteArray, QByteArray>& headers,
                  const QByteArray& body);
     QByteArray session(const QString& email);

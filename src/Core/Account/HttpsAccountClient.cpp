@@ -136,9 +136,18 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
     QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
     auto tooLarge = std::make_shared<bool>(false);
     auto overdue = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received > kMaximumAnswerBytes && !*tooLarge) {
+    // The answer is taken as it comes, a piece at a time: Qt's network thread reads no further
+    // while a piece waits, so however fast a peer sends and however busy this thread is, no more
+    // than the limit and one piece are ever held.
+    auto received = std::make_shared<QByteArray>();
+    reply->setReadBufferSize(kReadPieceBytes);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge, received] {
+        if (*tooLarge)
+            return;
+        received->append(reply->read(kMaximumAnswerBytes + 1 - received->size()));
+        if (received->size() > kMaximumAnswerBytes) {
             *tooLarge = true;
+            received->clear();
             reply->abort();
         }
     });
@@ -150,7 +159,7 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
         reply->abort();
     });
     deadline->start(m_limits.request);
-    connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, overdue, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, this, [reply, tooLarge, overdue, received, done = std::move(done)] {
         reply->deleteLater();
         if (*overdue) {
             done(BackendError{BackendError::Kind::transport, BackendError::Transport::timedOut, QString()}, {});
@@ -160,7 +169,11 @@ void HttpsAccountClient::request(const QByteArray& verb, const QString& path, co
             done(decodingError(), {});
             return;
         }
-        const QByteArray answer = reply->readAll();
+        if (received->size() + reply->bytesAvailable() > kMaximumAnswerBytes) {
+            done(decodingError(), {});
+            return;
+        }
+        const QByteArray answer = *received + reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
             done(replyError(reply->error(), status, answer), answer);
@@ -189,7 +202,9 @@ BackendError HttpsAccountClient::transportError(QNetworkReply::NetworkError erro
 
 BackendError HttpsAccountClient::replyError(QNetworkReply::NetworkError error, int httpStatus, const QByteArray& body)
 {
-    if (httpStatus == 0)
+    // Qt's codes below 100 are the connection's own: one lost or timed out after the head of an
+    // answer came is still a lost connection, whatever the head said.
+    if (httpStatus == 0 || (error > QNetworkReply::NoError && error <= QNetworkReply::UnknownNetworkError))
         return transportError(error);
     QString code;
     if (const auto answer = objectOf(body)) {
@@ -252,20 +267,16 @@ void HttpsAccountClient::signOut(std::function<void(std::optional<BackendError>)
 {
     const std::optional<Session> ending = std::exchange(m_session, std::nullopt);
     QPointer<HttpsAccountClient> self(this);
-    auto finish = [self, done = std::move(done)](std::optional<BackendError> error) {
+    // Signed out once the keyring no longer holds the session; the backend is told only then, so a
+    // backend that is slow or gone holds up nothing, and quitting meanwhile leaves no session stored.
+    forget([self, ending, done = std::move(done)] {
         if (!self)
             return;
-        self->forget([self, done, error] {
-            done(error);
-            if (self)
-                Q_EMIT self->authEvent(AuthEvent::signedOut, std::nullopt);
-        });
-    };
-    if (!ending) {
-        finish(std::nullopt);
-        return;
-    }
-    endSession(*ending, std::move(finish));
+        done(std::nullopt);
+        Q_EMIT self->authEvent(AuthEvent::signedOut, std::nullopt);
+        if (ending)
+            self->endSession(*ending, [](std::optional<BackendError>) {});
+    });
 }
 
 // Ends a session at the backend only (this computer's, "local" scope).
@@ -382,8 +393,13 @@ std::optional<HttpsAccountClient::Session> HttpsAccountClient::sessionFromAnswer
     Session session;
     session.accessToken = answer.value(QLatin1String("access_token")).toString();
     session.refreshToken = answer.value(QLatin1String("refresh_token")).toString();
+    // The life left is counted on this computer's clock where the answer gives it: "expires_at" is
+    // read on the backend's, which may be hours off (every request would renew, or none until the
+    // backend refuses the token). A life beyond a year counts as a year, so the sum cannot overflow.
+    constexpr qint64 kLongestLife = 366 * 86'400;
     const qint64 expiresIn = answer.value(QLatin1String("expires_in")).toInteger(0);
-    session.expiresAt = answer.value(QLatin1String("expires_at")).toInteger(expiresIn > 0 ? now + expiresIn : 0);
+    session.expiresAt = expiresIn > 0 && now > 0 ? now + std::min(expiresIn, kLongestLife)
+                                                 : answer.value(QLatin1String("expires_at")).toInteger(0);
     const auto user = userFrom(answer.value(QLatin1String("user")));
     if (session.accessToken.isEmpty() || session.refreshToken.isEmpty() || !user)
         return std::nullopt;
@@ -409,42 +425,52 @@ QByteArray HttpsAccountClient::secretOf(const Session& session)
 
 // ---- the user's row
 
-void HttpsAccountClient::fetchSettingsRows(const QString& userId, std::function<void(BackendAnswer<QByteArray>)> done)
+void HttpsAccountClient::authorisedRequest(const QByteArray& verb, const QString& path, const QString& query,
+                                           const QByteArray& body, const QList<std::pair<QByteArray, QByteArray>>& headers,
+                                           Answer done, bool retried)
 {
     QPointer<HttpsAccountClient> self(this);
-    withFreshSession([self, userId, done = std::move(done)](std::optional<BackendError> error) {
+    withFreshSession([=](std::optional<BackendError> error) {
         if (!self)
             return;
         if (error || !self->m_session) {
-            done({{}, error ? error : std::optional(notSignedIn())});
+            done(error ? error : std::optional(notSignedIn()), {});
             return;
         }
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id,payload,device"));
-        query.addQueryItem(QStringLiteral("user_id"), QStringLiteral("eq.") + QUuid::fromString(userId).toString(QUuid::WithoutBraces));
-        self->request("GET", QStringLiteral("/rest/v1/user_settings"), query.query(QUrl::FullyEncoded), QByteArray(),
-                      self->m_session->accessToken, {},
-                      [done](std::optional<BackendError> error, const QByteArray& answer) {
-                          done({error ? QByteArray() : answer, error});
+        const QString token = self->m_session->accessToken;
+        self->request(verb, path, query, body, token, headers,
+                      [=](std::optional<BackendError> error, const QByteArray& answer) {
+                          if (!self)
+                              return;
+                          if (error && error->httpStatus == 401 && !retried && self->m_session) {
+                              // Renewed before the second try, unless another request has renewed it
+                              // meanwhile; a renewal the backend refuses signs out as ever.
+                              if (self->m_session->accessToken == token)
+                                  self->m_session->expiresAt = 0;
+                              self->authorisedRequest(verb, path, query, body, headers, done, true);
+                              return;
+                          }
+                          done(error, answer);
                       });
     });
 }
 
+void HttpsAccountClient::fetchSettingsRows(const QString& userId, std::function<void(BackendAnswer<QByteArray>)> done)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("select"), QStringLiteral("user_id,payload,device"));
+    query.addQueryItem(QStringLiteral("user_id"), QStringLiteral("eq.") + QUuid::fromString(userId).toString(QUuid::WithoutBraces));
+    authorisedRequest("GET", QStringLiteral("/rest/v1/user_settings"), query.query(QUrl::FullyEncoded), QByteArray(), {},
+                      [done = std::move(done)](std::optional<BackendError> error, const QByteArray& answer) {
+                          done({error ? QByteArray() : answer, error});
+                      });
+}
+
 void HttpsAccountClient::upsertSettingsRow(const QByteArray& rowJson, std::function<void(std::optional<BackendError>)> done)
 {
-    QPointer<HttpsAccountClient> self(this);
-    withFreshSession([self, rowJson, done = std::move(done)](std::optional<BackendError> error) {
-        if (!self)
-            return;
-        if (error || !self->m_session) {
-            done(error ? error : std::optional(notSignedIn()));
-            return;
-        }
-        self->request("POST", QStringLiteral("/rest/v1/user_settings"), QStringLiteral("on_conflict=user_id"),
-                      "[" + rowJson + "]", self->m_session->accessToken,
-                      {{"Prefer", "resolution=merge-duplicates,return=minimal"}},
-                      [done](std::optional<BackendError> error, const QByteArray&) { done(error); });
-    });
+    authorisedRequest("POST", QStringLiteral("/rest/v1/user_settings"), QStringLiteral("on_conflict=user_id"),
+                      "[" + rowJson + "]", {{"Prefer", "resolution=merge-duplicates,return=minimal"}},
+                      [done = std::move(done)](std::optional<BackendError> error, const QByteArray&) { done(error); });
 }
 
 // ---- the change feed

@@ -15,7 +15,9 @@
 // a keyring error when the session could not be kept, in which case the user stays signed out and the
 // session the backend made is ended there. A renewal that cannot reach the backend, or that the backend
 // answers with a server error or "too many requests", keeps the session for the next try; one the
-// backend refuses signs this computer out and removes the session from the keyring.
+// backend refuses signs this computer out and removes the session from the keyring. A request of the
+// user's row answered 401 renews the session and is sent once more. Signing out empties the keyring
+// and answers at once; the backend is told afterwards, however long it takes.
 
 #include "Core/Account/AccountBackendClient.h"
 #include "Core/Account/AccountBackendConfig.h"
@@ -47,6 +49,8 @@ public:
     static inline const QString keyringService = QStringLiteral("Quillmoor.account");
     // The largest answer read; a longer one fails as unreadable.
     static constexpr qint64 kMaximumAnswerBytes = 4 << 20;
+    // How much of an answer Qt reads ahead of this thread.
+    static constexpr qint64 kReadPieceBytes = 256 << 10;
     // Renew the access token when it has less than this left (seconds).
     static constexpr qint64 kRenewMargin = 60;
 
@@ -68,8 +72,9 @@ public:
     // Whether the stored session has been read (the initial event was sent).
     bool sessionLoaded() const { return m_loaded; }
 
-    // How a failed reply reads: connection failures by kind; an HTTP error answer as the backend's
-    // code ("error_code", else "code", else "http_<status>").
+    // How a failed reply reads: connection failures by kind, also those after the head of an answer
+    // (a body cut short or stalled); an HTTP error answer as the backend's code ("error_code", else
+    // "code", else "http_<status>").
     static BackendError replyError(QNetworkReply::NetworkError error, int httpStatus, const QByteArray& body);
     static BackendError transportError(QNetworkReply::NetworkError error);
 
@@ -90,6 +95,11 @@ private:
 
     void request(const QByteArray& verb, const QString& path, const QString& query, const QByteArray& body,
                  const QString& bearer, const QList<std::pair<QByteArray, QByteArray>>& headers, Answer done);
+    // A request with the session's access token, renewed first when it is close to its end. One the
+    // backend answers 401 (the token ended early: revoked, or a clock that runs behind the backend's)
+    // renews the session and is sent once more.
+    void authorisedRequest(const QByteArray& verb, const QString& path, const QString& query, const QByteArray& body,
+                           const QList<std::pair<QByteArray, QByteArray>>& headers, Answer done, bool retried = false);
     void withFreshSession(std::function<void(std::optional<BackendError>)> then);
     void renew();
     void keep(const Session& session, std::function<void(bool kept)> done);

@@ -144,10 +144,16 @@ TEST(HttpsAccountClient, RepliesReadAsOfflineOrFailed)
         {E::SslHandshakeFailedError, false}, {E::ProxyConnectionRefusedError, false},
         {E::UnknownNetworkError, false},
     };
+    // The connection's own failures read the same after the head of an answer (a body cut short or
+    // stalled); a proxy's come before any answer.
     for (const auto& [error, offline] : transports) {
-        const BackendError read = HttpsAccountClient::replyError(error, 0, {});
-        EXPECT_EQ(read.kind, BackendError::Kind::transport) << int(error);
-        EXPECT_EQ(read.isOffline(), offline) << int(error);
+        for (const int status : {0, 200, 503}) {
+            if (status != 0 && error > E::UnknownNetworkError)
+                continue;
+            const BackendError read = HttpsAccountClient::replyError(error, status, "{\"code\":\"x\"}");
+            EXPECT_EQ(read.kind, BackendError::Kind::transport) << int(error) << " " << status;
+            EXPECT_EQ(read.isOffline(), offline) << int(error) << " " << status;
+        }
     }
     const struct { int status; const char* body; const char* code; } answers[] = {
         {403, R"({"error_code":"otp_expired","msg":"Token has expired or is invalid"})", "otp_expired"},
@@ -481,6 +487,189 @@ TEST(KeyringChild, HostileRenewals)
     EXPECT_EQ(server.refreshes, 0);
 }
 
+// Whatever a broken or hostile backend answers a run with, the run ends, says "Offline" or "Sync
+// paused", changes no setting, keeps the user signed in with the session in the keyring only, and
+// the next run against a sound backend is up to date. Nothing the backend sends is held in memory
+// beyond the answer limit: a stream of hundreds of megabytes is read no further than that.
+TEST(KeyringChild, HostileAnswers)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    qInstallMessageHandler(collectLog);
+    using Fault = LoopbackAccountServer::Fault;
+    using Then = Fault::Then;
+    using State = SettingsSync::State;
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    // Short enough for the silent cases, long enough for a busy machine's handshake.
+    LoopbackComputer ann(loopbackConfig(server.base(), server.authority()), {1500ms, 4s, 30s});
+    ann.signIn(server, kAnn);
+    const QString annId = LoopbackAccountServer::userFor(kAnn);
+    LoopbackSync sync(ann.account);
+    AppSettings::shared().setAccent(AccentChoice::ocean);
+    sync.engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return sync.engine->state() == State::upToDate && !server.row(annId).isEmpty(); }));
+    const QByteArray row = server.row(annId);
+    const QStringList tokens = storedTokens();
+
+    const QString rest = QStringLiteral("/rest/v1/");
+    const auto answer = [](int status, const QByteArray& body, const QByteArray& head = "Content-Type: application/json\r\n") {
+        return LoopbackAccountServer::rawAnswer(status, body, head);
+    };
+    const QByteArray cutShort = "HTTP/1.1 200 X\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n[{\"user_id\":";
+    const QByteArray deep = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+    const QByteArray otherUser = "[" + rowWithAccent(row, QStringLiteral("red"), 1e9).replace(annId.toUtf8(), LoopbackAccountServer::userFor(kBob).toUtf8()) + "]";
+    constexpr qint64 kHundredsOfMegabytes = 400 << 20;
+    // 64 MiB of zeros in 64 KiB (qCompress's own length prefix left out).
+    const QByteArray bomb = qCompress(QByteArray(64 << 20, '0'), 9).mid(4);
+    const struct {
+        const char* what;
+        Fault fault;
+        State state;
+    } cases[] = {
+        {"accepts and never answers", {rest, {}}, State::offline},
+        {"answers the head, then stalls the body", {rest, cutShort}, State::offline},
+        {"drops the connection mid-body", {rest, cutShort, Then::close}, State::offline},
+        {"resets the connection", {rest, {}, Then::reset}, State::offline},
+        {"500", {rest, answer(500, "<html>oops</html>", "Content-Type: text/html\r\n")}, State::failed},
+        {"502 without a body", {rest, answer(502, {})}, State::failed},
+        {"503 with Retry-After", {rest, answer(503, "{}", "Retry-After: 120\r\n")}, State::failed},
+        {"429", {rest, answer(429, R"({"code":"over_request_rate_limit"})", "Retry-After: 1\r\n")}, State::failed},
+        {"403: the row refused", {rest, answer(403, R"({"code":"42501","message":"permission denied"})")}, State::failed},
+        {"a redirect to another host", {rest, answer(302, {}, "Location: https://elsewhere.example/rest/v1/user_settings\r\n")}, State::failed},
+        {"a redirect to http", {rest, answer(301, {}, "Location: http://127.0.0.1/rest/v1/user_settings\r\n")}, State::failed},
+        {"a redirect to itself", {rest, answer(307, {}, "Location: /rest/v1/user_settings\r\n")}, State::failed},
+        {"204 without a body", {rest, "HTTP/1.1 204 No Content\r\n\r\n"}, State::failed},
+        {"200 with an empty body", {rest, answer(200, {})}, State::failed},
+        {"200 with a page", {rest, answer(200, "<html>hello</html>", "Content-Type: text/html\r\n")}, State::failed},
+        {"an object for the list", {rest, answer(200, row)}, State::failed},
+        {"a number for the user", {rest, answer(200, R"([{"user_id":5,"payload":{}}])")}, State::failed},
+        {"no user", {rest, answer(200, R"([{"payload":{}}])")}, State::failed},
+        {"another user's row", {rest, answer(200, otherUser)}, State::failed},
+        {"deep nesting", {rest, answer(200, deep)}, State::failed},
+        {"huge numbers", {rest, answer(200, "[1e999999, 123456789012345678901234567890123456789]")}, State::failed},
+        {"hundreds of megabytes", {rest, "HTTP/1.1 200 X\r\nContent-Type: application/json\r\nContent-Length: "
+                                             + QByteArray::number(kHundredsOfMegabytes) + "\r\n\r\n[",
+                                   Then::keep, kHundredsOfMegabytes - 1}, State::failed},
+        {"hundreds of megabytes, chunked", {rest, "HTTP/1.1 200 X\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                      "40000000\r\n[",
+                                            Then::keep, kHundredsOfMegabytes}, State::failed},
+        {"a compressed bomb", {rest, answer(200, bomb, "Content-Type: application/json\r\nContent-Encoding: deflate\r\n")}, State::failed},
+        {"a length beyond the body", {rest, "HTTP/1.1 200 X\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n[]"}, State::offline},
+        {"chunked garbage", {rest, "HTTP/1.1 200 X\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\nZZZZ\r\nnot a chunk\r\n"},
+         State::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.faults = {c.fault};
+        server.fillerSent = 0;
+        sync.engine->syncNow();
+        EXPECT_TRUE(qmtest::waitUntil([&] { return sync.engine->state() == c.state; }, 30s))
+            << "state " << int(sync.engine->state());
+        EXPECT_LT(server.fillerSent, 24 << 20);
+        if (c.state == State::failed) {
+            EXPECT_EQ(sync.engine->failureText(), SettingsSync::failedText());
+        }
+        EXPECT_EQ(AppSettings::shared().accent(), AccentChoice::ocean);
+        EXPECT_TRUE(ann.account.isSignedIn());
+        EXPECT_EQ(storedTokens(), tokens);
+        // A sound backend again: the next run is up to date, and the row is as it was.
+        server.faults.clear();
+        sync.engine->syncNow();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return sync.engine->state() == State::upToDate; }, 30s));
+        EXPECT_EQ(server.row(annId), row);
+    }
+    for (const QString& token : tokens)
+        expectNowhere(token);
+    qInstallMessageHandler(nullptr);
+}
+
+// A session the backend no longer takes for a request (the token expired early, as with a clock
+// that runs behind, or was revoked) is renewed once and the request tried again: the run succeeds
+// when the renewal does, and a renewal the backend refuses signs this computer out.
+TEST(KeyringChild, HostileRefusalMidSync)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    using State = SettingsSync::State;
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    LoopbackComputer ann(loopbackConfig(server.base(), server.authority()));
+    ann.signIn(server, kAnn);
+    LoopbackSync sync(ann.account);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return sync.engine->state() == State::upToDate && server.feedSubscribers() == 1; }));
+    const QByteArray expired = LoopbackAccountServer::rawAnswer(401, R"({"code":"PGRST301","message":"JWT expired"})");
+    server.faults = {{QStringLiteral("/rest/v1/"), expired, LoopbackAccountServer::Fault::Then::keep, 0, ' ', 1}};
+    sync.engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.faulted == 1 && sync.engine->state() == State::upToDate; }));
+    EXPECT_EQ(server.refreshes, 1);
+    EXPECT_TRUE(ann.account.isSignedIn());
+
+    // Refused for ever, and the renewal refused too: signed out, the keyring emptied.
+    server.faults = {{QStringLiteral("/rest/v1/"), expired}};
+    server.refreshStatus = 400;
+    sync.engine->syncNow();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !ann.account.isSignedIn() && sync.engine->state() == State::off; }));
+    EXPECT_EQ(server.faulted, 2);
+    EXPECT_EQ(SecretStore::read(HttpsAccountClient::keyringService, QStringLiteral("session")).outcome,
+              SecretStore::Outcome::absent);
+}
+
+// "Sign Out" against a backend that never answers: this computer is signed out at once, the keyring
+// emptied before the backend is told, so quitting meanwhile cannot leave the session behind.
+TEST(KeyringChild, HostileSignOut)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    LoopbackComputer ann(loopbackConfig(server.base(), server.authority()), {10min, 10min, 30s});
+    ann.signIn(server, kAnn);
+    server.faults = {{QStringLiteral("/auth/v1/logout"), {}}};
+    ann.account.signOut();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return ann.account.state() == Account::State::signedOut && !ann.account.isBusy(); }));
+    EXPECT_EQ(SecretStore::read(HttpsAccountClient::keyringService, QStringLiteral("session")).outcome,
+              SecretStore::Outcome::absent);
+    // The backend is still told, however late.
+    ASSERT_TRUE(qmtest::waitUntil([&] { return server.faulted == 1; }));
+}
+
+// A backend whose clock is hours off: the session's life is counted on this computer's clock, so
+// a token is renewed when it is really about to end, not before every request nor hours too late.
+TEST(KeyringChild, HostileClocks)
+{
+    if (!inPrivateKeyring())
+        GTEST_SKIP() << "runs in a private keyring (AccountOverLoopback.HostileBackendsInAPrivateKeyring)";
+    LoopbackAccountServer server(qmtest::makeTempDir(QStringLiteral("tls")));
+    ASSERT_TRUE(server.ok() && server.start());
+    const struct {
+        const char* what;
+        qint64 clockAhead;
+        qint64 tokenLifetime;
+        int refreshes;
+    } cases[] = {
+        {"two hours behind, a token of an hour", -7200, 3600, 0},
+        {"two hours ahead, a token shorter than the renewal margin", 7200, HttpsAccountClient::kRenewMargin / 2, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clockAhead = c.clockAhead;
+        server.tokenLifetime = c.tokenLifetime;
+        server.refreshes = 0;
+        LoopbackComputer ann(loopbackConfig(server.base(), server.authority()));
+        ann.signIn(server, kAnn);
+        for (int i = 0; i < 3; ++i) {
+            std::optional<BackendAnswer<QByteArray>> fetched;
+            ann.client->fetchSettingsRows(LoopbackAccountServer::userFor(kAnn), [&](BackendAnswer<QByteArray> a) { fetched = a; });
+            ASSERT_TRUE(qmtest::waitUntil([&] { return fetched.has_value(); }));
+            EXPECT_TRUE(fetched->ok());
+        }
+        EXPECT_EQ(server.refreshes, c.refreshes);
+        ann.account.signOut();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !ann.account.isBusy(); }));
+    }
+}
+
 TEST(AccountOverLoopback, HostileBackendsInAPrivateKeyring)
 {
     if (inPrivateKeyring())
@@ -489,7 +678,7 @@ TEST(AccountOverLoopback, HostileBackendsInAPrivateKeyring)
         GTEST_SKIP() << "dbus-run-session and gnome-keyring-daemon are not installed";
     const auto [code, output] = runInPrivateKeyring({QStringLiteral("KeyringChild.Hostile*")});
     EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 6 tests")) << output.toStdString();
 }
 
 TEST(AccountOverLoopback, InAPrivateKeyring)
