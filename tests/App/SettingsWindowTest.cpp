@@ -74,6 +74,34 @@ protected:
         QQuickItem* view = findShown(settings->contentItem(), QStringLiteral("settingsView"));
         return view ? view->property("model").value<QObject*>() : nullptr;
     }
+
+    // The settings window's detail when `item` lies in it, else null.
+    static QQuickItem* detailOf(QQuickItem* item)
+    {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (p->objectName() == QLatin1String("settingsDetail"))
+                return p;
+        return nullptr;
+    }
+
+    // Whether `item` shows whole inside the detail's visible part.
+    static bool inSight(QQuickItem* item)
+    {
+        QQuickItem* detail = detailOf(item);
+        if (!detail)
+            return false;
+        const QRectF at = item->mapRectToItem(detail, QRectF(0, 0, item->width(), item->height()));
+        return at.top() >= 0 && at.bottom() <= detail->height();
+    }
+
+    // The row or card of the shown pane that names `entry`, when the keys are in it.
+    static bool keysIn(QQuickWindow* settings, const QString& entry)
+    {
+        for (QQuickItem* p = settings->activeFocusItem(); p; p = p->parentItem())
+            if (p->property("entry").toString() == entry)
+                return true;
+        return false;
+    }
 };
 
 } // namespace
@@ -357,5 +385,36 @@ TEST_F(SettingsWindow, PickersOpenADarkListInsideTheWindow)
             settings->grabWindow().save(dir + QStringLiteral("/list-%1.png").arg(QLatin1String(c.picker)));
         QTest::keyClick(settings, Qt::Key_Escape);
         ASSERT_TRUE(qmtest::waitUntil([&] { return !list->isVisible(); }));
+    }
+}
+
+// Tab through a pane taller than the window: every control that takes the keys is scrolled into
+// sight. Before, the detail stayed put and the focus went on below the window's edge.
+TEST_F(SettingsWindow, TabKeepsTheFocusedControlInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    for (const char* pane : {"operations", "general"}) {
+        SCOPED_TRACE(pane);
+        state->setProperty("pane", QString::fromLatin1(pane));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QLatin1String(pane) + QStringLiteral("Pane")); }));
+        findShown(settings->contentItem(), QStringLiteral("settingsPaneList"))->forceActiveFocus(Qt::TabFocusReason);
+        int inDetail = 0;
+        for (int tab = 0; tab < 60; ++tab) {
+            QTest::keyClick(settings, Qt::Key_Tab);
+            QQuickItem* focused = settings->activeFocusItem();
+            if (!focused || !detailOf(focused)) {
+                if (inDetail > 0)
+                    break;   // through the pane and out of it
+                continue;
+            }
+            ++inDetail;
+            EXPECT_TRUE(qmtest::waitUntil([&] { return inSight(focused); }))
+                << "control " << inDetail << " (" << qPrintable(focused->objectName()) << ") is out of sight";
+        }
+        EXPECT_GT(inDetail, 5) << "Tab reached too few of the pane's controls";
     }
 }

@@ -273,6 +273,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+        // Tab and the arrows keep the focused control in sight.
+        FocusFollower { flickable: detail; margin: 16 }
+
         // Another pane starts at its top, not where the last one was left.
         Connections {
             target: settingsModel
