@@ -388,6 +388,59 @@ TEST_F(SettingsWindow, PickersOpenADarkListInsideTheWindow)
     }
 }
 
+// A setting found by typing is reached with the keys alone: Return in the field (or Down to a result,
+// then Return) opens the result's pane and hands the keys to that setting's control, scrolled into
+// sight; a setting with no control leaves the keys on the pane list at its pane. Before, the keys
+// went nowhere once the results went away, and Return in the field did nothing.
+TEST_F(SettingsWindow, AResultChosenWithTheKeysHandsThemToItsSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    QQuickWindow* settings = openWithKeys();
+    ASSERT_NE(settings, nullptr);
+    QObject* state = model(settings);
+    ASSERT_NE(state, nullptr);
+    struct Case {
+        const char* typed;
+        bool throughTheList;   // Down to the first result, then Return; else Return in the field
+        const char* pane;
+        const char* entry;     // whose control takes the keys; none: the pane list has them
+    };
+    const std::vector<Case> cases = {
+        {"trash", false, "operations", "trashauto"},
+        {"undo", true, "operations", "ophistory"},   // at the pane's foot: scrolled to
+        {"retention", false, "history", "retention"},
+        {"collisions", false, "operations", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        state->setProperty("pane", QStringLiteral("general"));
+        QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);
+        typeIn(settings, c.typed);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            QQuickItem* results = findShown(settings->contentItem(), QStringLiteral("settingsResults"));
+            return results && results->property("count").toInt() > 0;
+        }));
+        if (c.throughTheList)
+            QTest::keyClick(settings, Qt::Key_Down);
+        QTest::keyClick(settings, Qt::Key_Return);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return state->property("query").toString().isEmpty(); })) << "the search did not end";
+        EXPECT_EQ(state->property("pane").toString(), QLatin1String(c.pane));
+        if (c.entry) {
+            EXPECT_TRUE(qmtest::waitUntil([&] { return keysIn(settings, QLatin1String(c.entry)); }))
+                << "the keys are on " << (settings->activeFocusItem() ? qPrintable(settings->activeFocusItem()->objectName()) : "nothing");
+            EXPECT_TRUE(qmtest::waitUntil([&] { return inSight(settings->activeFocusItem()); })) << "the setting is out of sight";
+        } else {
+            // The list hands them to its row of the pane.
+            EXPECT_TRUE(qmtest::waitUntil([&] {
+                for (QQuickItem* p = settings->activeFocusItem(); p; p = p->parentItem())
+                    if (p->objectName() == QLatin1String("settingsPaneList"))
+                        return settings->activeFocusItem()->objectName() == QStringLiteral("settingsPane_") + QLatin1String(c.pane);
+                return false;
+            })) << "the keys are not on the pane list's row of the pane";
+        }
+    }
+}
+
 // Tab through a pane taller than the window: every control that takes the keys is scrolled into
 // sight. Before, the detail stayed put and the focus went on below the window's edge.
 TEST_F(SettingsWindow, TabKeepsTheFocusedControlInSight)
