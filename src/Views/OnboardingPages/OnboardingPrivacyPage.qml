@@ -50,7 +50,7 @@ Item {
             Text {
                 objectName: "privacyParagraph"
                 width: parent.width
-                text: qsTr("Your files never leave your computer. The daily update check is the only connection the program makes, unless you sign in to sync settings. There is no telemetry watching how you use it.")
+                text: qsTr("Your files never leave your computer. The program makes no connection unless you set up update checks or sign in to sync settings. There is no telemetry watching how you use it.")
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: 16
