@@ -75,6 +75,16 @@ protected:
         return view ? view->property("model").value<QObject*>() : nullptr;
     }
 
+    // Starts the program and opens its settings window with the keys: `settings` and its model.
+    void startWithSettings(QQuickWindow*& settings, QObject*& state)
+    {
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        settings = openWithKeys();
+        ASSERT_NE(settings, nullptr);
+        state = model(settings);
+        ASSERT_NE(state, nullptr);
+    }
+
     // The settings window's detail when `item` lies in it, else null.
     static QQuickItem* detailOf(QQuickItem* item)
     {
@@ -394,11 +404,9 @@ TEST_F(SettingsWindow, PickersOpenADarkListInsideTheWindow)
 // went nowhere once the results went away, and Return in the field did nothing.
 TEST_F(SettingsWindow, AResultChosenWithTheKeysHandsThemToItsSetting)
 {
-    ASSERT_NO_FATAL_FAILURE(start(true));
-    QQuickWindow* settings = openWithKeys();
-    ASSERT_NE(settings, nullptr);
-    QObject* state = model(settings);
-    ASSERT_NE(state, nullptr);
+    QQuickWindow* settings = nullptr;
+    QObject* state = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSettings(settings, state));
     struct Case {
         const char* typed;
         bool throughTheList;   // Down to the first result, then Return; else Return in the field
@@ -445,11 +453,9 @@ TEST_F(SettingsWindow, AResultChosenWithTheKeysHandsThemToItsSetting)
 // sight. Before, the detail stayed put and the focus went on below the window's edge.
 TEST_F(SettingsWindow, TabKeepsTheFocusedControlInSight)
 {
-    ASSERT_NO_FATAL_FAILURE(start(true));
-    QQuickWindow* settings = openWithKeys();
-    ASSERT_NE(settings, nullptr);
-    QObject* state = model(settings);
-    ASSERT_NE(state, nullptr);
+    QQuickWindow* settings = nullptr;
+    QObject* state = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSettings(settings, state));
     for (const char* pane : {"operations", "general"}) {
         SCOPED_TRACE(pane);
         state->setProperty("pane", QString::fromLatin1(pane));
