@@ -116,6 +116,43 @@ TEST_F(OnboardingStageProgram, AtRestEveryPageShowsItsText)
     }
 }
 
+// In a small window (1024 x 640) the privacy page at rest keeps its cards clear of the next and back
+// buttons: before, the next button lay over the last card's text.
+TEST_F(OnboardingStageProgram, OnASmallWindowThePrivacyCardsClearTheButtons)
+{
+    AppSettings::shared().setHasCompletedProductTour(true);
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    window->resize(1024, 640);
+    QQuickItem* stage = nullptr;
+    ASSERT_TRUE(qmtest::waitUntil([&] { return (stage = shown("onboardingStage")) != nullptr; }, 30s));
+    ASSERT_TRUE(qmtest::waitUntil([&] { return stage->height() < 640 && stage->height() > 500; }, 30s)) << stage->height();
+    auto* engine = stage->property("engine").value<QObject*>();
+    ASSERT_TRUE(engine);
+    OnboardingFlow::shared().landOn(1);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return !engine->property("awake").toBool() && engine->property("pos").toDouble() == 1; }, 30s));
+    const auto frame = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const char* button : {"onboardingNext", "onboardingBack"}) {
+        QQuickItem* control = shown(button);
+        ASSERT_TRUE(control) << button;
+        for (int card = 0; card < 3; ++card) {
+            QQuickItem* item = shown(qPrintable(QStringLiteral("privacyCard%1").arg(card)));
+            ASSERT_TRUE(item) << card;
+            EXPECT_TRUE(qmtest::waitUntil([&] { return !frame(item).intersects(frame(control)); }))
+                << button << " lies over card " << card << ": card bottom " << frame(item).bottom() << ", button top "
+                << frame(control).top();
+            EXPECT_GE(frame(item).top(), 0) << "card " << card << " rose out of the window";
+        }
+    }
+    // And the last card's text is drawn.
+    QImage shot;
+    EXPECT_TRUE(qmtest::waitUntil([&] {
+        shot = window->grabWindow();
+        return onboardingInkIn(shot, shown("privacyCard2"), 90) > 200;
+    }, 30s));
+    if (const QString dir = qEnvironmentVariable("QM_SHOTS_DIR"); !dir.isEmpty())
+        shot.save(dir + QStringLiteral("/onboarding-privacy-1024x640.png"));
+}
+
 // The same on a screen at twice the pixels (QT_SCALE_FACTOR=2, as on a 2560 x 1600 screen), in a
 // process of its own: the scale is the process's from its start.
 TEST(OnboardingStageProgramParent, AtRestEveryPageShowsItsTextAtScaleTwo)

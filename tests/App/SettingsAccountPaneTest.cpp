@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <string_view>
+
 using namespace qm;
 using namespace std::chrono_literals;
 
@@ -68,11 +70,20 @@ TEST_F(SettingsAccountPane, SignsInFromThePaneAndShowsTheSync)
     ASSERT_NO_FATAL_FAILURE(start(true));
     Account& account = Account::shared();
     ASSERT_TRUE(qmtest::waitUntil([&] { return account.state() == Account::State::signedOut; }, 30s));
-    ASSERT_NE(openPane(QStringLiteral("account")), nullptr);
+    // Reached with the keys alone: "sign in" typed into the window's search and Return hand the keys
+    // to the address field.
+    ASSERT_NE(openPane(QStringLiteral("general")), nullptr);
+    for (const char c : std::string_view("sign in"))
+        QTest::keyClick(settings, c);
+    QTest::keyClick(settings, Qt::Key_Return);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        return settings->activeFocusItem() && settings->activeFocusItem()->objectName() == QStringLiteral("accountEmailFieldInput");
+    })) << "the keys are on " << (settings->activeFocusItem() ? qPrintable(settings->activeFocusItem()->objectName()) : "nothing");
     EXPECT_EQ(shownText(QStringLiteral("accountSubtitle")), QStringLiteral("Not signed in"));
 
-    // The address with Return, the code with the button.
-    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("accountEmailField"), QStringLiteral("Lin@Example.com")));
+    // The address typed there with Return, the code with the button.
+    for (const QChar c : QStringLiteral("Lin@Example.com"))
+        QTest::keyClick(settings, c.toLatin1());
     QTest::keyClick(settings, Qt::Key_Return);
     ASSERT_TRUE(qmtest::waitUntil([&] { return control(QStringLiteral("accountCodeField")) != nullptr; }, 30s))
         << account.errorMessage().toStdString();

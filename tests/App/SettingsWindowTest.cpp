@@ -74,6 +74,44 @@ protected:
         QQuickItem* view = findShown(settings->contentItem(), QStringLiteral("settingsView"));
         return view ? view->property("model").value<QObject*>() : nullptr;
     }
+
+    // Starts the program and opens its settings window with the keys: `settings` and its model.
+    void startWithSettings(QQuickWindow*& settings, QObject*& state)
+    {
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        settings = openWithKeys();
+        ASSERT_NE(settings, nullptr);
+        state = model(settings);
+        ASSERT_NE(state, nullptr);
+    }
+
+    // The settings window's detail when `item` lies in it, else null.
+    static QQuickItem* detailOf(QQuickItem* item)
+    {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (p->objectName() == QLatin1String("settingsDetail"))
+                return p;
+        return nullptr;
+    }
+
+    // Whether `item` shows whole inside the detail's visible part.
+    static bool inSight(QQuickItem* item)
+    {
+        QQuickItem* detail = detailOf(item);
+        if (!detail)
+            return false;
+        const QRectF at = item->mapRectToItem(detail, QRectF(0, 0, item->width(), item->height()));
+        return at.top() >= 0 && at.bottom() <= detail->height();
+    }
+
+    // The row or card of the shown pane that names `entry`, when the keys are in it.
+    static bool keysIn(QQuickWindow* settings, const QString& entry)
+    {
+        for (QQuickItem* p = settings->activeFocusItem(); p; p = p->parentItem())
+            if (p->property("entry").toString() == entry)
+                return true;
+        return false;
+    }
 };
 
 } // namespace
@@ -357,5 +395,85 @@ TEST_F(SettingsWindow, PickersOpenADarkListInsideTheWindow)
             settings->grabWindow().save(dir + QStringLiteral("/list-%1.png").arg(QLatin1String(c.picker)));
         QTest::keyClick(settings, Qt::Key_Escape);
         ASSERT_TRUE(qmtest::waitUntil([&] { return !list->isVisible(); }));
+    }
+}
+
+// A setting found by typing is reached with the keys alone: Return in the field (or Down to a result,
+// then Return) opens the result's pane and hands the keys to that setting's control, scrolled into
+// sight; a setting with no control leaves the keys on the pane list at its pane. Before, the keys
+// went nowhere once the results went away, and Return in the field did nothing.
+TEST_F(SettingsWindow, AResultChosenWithTheKeysHandsThemToItsSetting)
+{
+    QQuickWindow* settings = nullptr;
+    QObject* state = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSettings(settings, state));
+    struct Case {
+        const char* typed;
+        bool throughTheList;   // Down to the first result, then Return; else Return in the field
+        const char* pane;
+        const char* entry;     // whose control takes the keys; none: the pane list has them
+    };
+    const std::vector<Case> cases = {
+        {"trash", false, "operations", "trashauto"},
+        {"undo", true, "operations", "ophistory"},   // at the pane's foot: scrolled to
+        {"retention", false, "history", "retention"},
+        {"collisions", false, "operations", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        state->setProperty("pane", QStringLiteral("general"));
+        QTest::keyClick(settings, Qt::Key_F, Qt::ControlModifier);
+        typeIn(settings, c.typed);
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            QQuickItem* results = findShown(settings->contentItem(), QStringLiteral("settingsResults"));
+            return results && results->property("count").toInt() > 0;
+        }));
+        if (c.throughTheList)
+            QTest::keyClick(settings, Qt::Key_Down);
+        QTest::keyClick(settings, Qt::Key_Return);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return state->property("query").toString().isEmpty(); })) << "the search did not end";
+        EXPECT_EQ(state->property("pane").toString(), QLatin1String(c.pane));
+        if (c.entry) {
+            EXPECT_TRUE(qmtest::waitUntil([&] { return keysIn(settings, QLatin1String(c.entry)); }))
+                << "the keys are on " << (settings->activeFocusItem() ? qPrintable(settings->activeFocusItem()->objectName()) : "nothing");
+            EXPECT_TRUE(qmtest::waitUntil([&] { return inSight(settings->activeFocusItem()); })) << "the setting is out of sight";
+        } else {
+            // The list hands them to its row of the pane.
+            EXPECT_TRUE(qmtest::waitUntil([&] {
+                for (QQuickItem* p = settings->activeFocusItem(); p; p = p->parentItem())
+                    if (p->objectName() == QLatin1String("settingsPaneList"))
+                        return settings->activeFocusItem()->objectName() == QStringLiteral("settingsPane_") + QLatin1String(c.pane);
+                return false;
+            })) << "the keys are not on the pane list's row of the pane";
+        }
+    }
+}
+
+// Tab through a pane taller than the window: every control that takes the keys is scrolled into
+// sight. Before, the detail stayed put and the focus went on below the window's edge.
+TEST_F(SettingsWindow, TabKeepsTheFocusedControlInSight)
+{
+    QQuickWindow* settings = nullptr;
+    QObject* state = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startWithSettings(settings, state));
+    for (const char* pane : {"operations", "general"}) {
+        SCOPED_TRACE(pane);
+        state->setProperty("pane", QString::fromLatin1(pane));
+        ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(settings->contentItem(), QLatin1String(pane) + QStringLiteral("Pane")); }));
+        findShown(settings->contentItem(), QStringLiteral("settingsPaneList"))->forceActiveFocus(Qt::TabFocusReason);
+        int inDetail = 0;
+        for (int tab = 0; tab < 60; ++tab) {
+            QTest::keyClick(settings, Qt::Key_Tab);
+            QQuickItem* focused = settings->activeFocusItem();
+            if (!focused || !detailOf(focused)) {
+                if (inDetail > 0)
+                    break;   // through the pane and out of it
+                continue;
+            }
+            ++inDetail;
+            EXPECT_TRUE(qmtest::waitUntil([&] { return inSight(focused); }))
+                << "control " << inDetail << " (" << qPrintable(focused->objectName()) << ") is out of sight";
+        }
+        EXPECT_GT(inDetail, 5) << "Tab reached too few of the pane's controls";
     }
 }

@@ -13,9 +13,19 @@ Item {
 
     StageLook { id: look }
 
+    // The back and next buttons' band at the stage's foot (30 below them, 46 tall, and a gap).
+    readonly property real controlsBand: 30 + 46 + 24
+    // The gaps of the text column: as drawn from a 720-point stage up, down to a third on a low one,
+    // so that the cards stay above the buttons.
+    readonly property real gaps: Math.max(0.3, Math.min(1, (stageHeight - 540) / 180))
+
     Row {
         id: row
         anchors.centerIn: parent
+        // On a low stage the column would reach under the buttons: it rises until it clears them,
+        // never above the stage's top.
+        anchors.verticalCenterOffset: -Math.max(0, Math.min(row.height / 2 - (page.height / 2 - page.controlsBand),
+                                                            (page.height - row.height) / 2))
         spacing: Math.min(0.07 * page.stageWidth, 100)
 
         OnboardingEclipse {
@@ -38,7 +48,7 @@ Item {
                 StageContext.anchor: "pill1"
                 StageScrub { kind: StageLook.Up; y: 0.2; delay: 0; x: 0.5 }
             }
-            Item { width: 1; height: 20 }
+            Item { width: 1; height: 20 * page.gaps }
             OnboardingHeading {
                 width: Math.min(parent.width, 520)
                 size: Math.min(0.07 * page.stageHeight, 52)
@@ -46,21 +56,21 @@ Item {
                 leading: true
                 runs: [{ text: qsTr("Nothing,"), accent: false }, { text: qsTr("unless you ask it to."), accent: true }]
             }
-            Item { width: 1; height: 20 }
+            Item { width: 1; height: 20 * page.gaps }
             Text {
                 objectName: "privacyParagraph"
                 width: parent.width
-                text: qsTr("Your files never leave your computer. The daily update check is the only connection the program makes, unless you sign in to sync settings. There is no telemetry watching how you use it.")
+                text: qsTr("Your files never leave your computer. The program makes no connection unless you set up update checks or sign in to sync settings. There is no telemetry watching how you use it.")
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: 16
                 color: Theme.textSecond
                 StageScrub { kind: StageLook.Up; y: 0.45; delay: 0.1; x: 0.5 }
             }
-            Item { width: 1; height: 26 }
+            Item { width: 1; height: 26 * page.gaps }
             Column {
                 width: parent.width
-                spacing: 12
+                spacing: 12 * page.gaps
                 Repeater {
                     model: [
                         { symbol: "lock", title: qsTr("An account is optional — and small"),

@@ -32,8 +32,7 @@ Column {
     SettingsGroup {
         title: qsTr("Support")
         SettingRow {
-            title: qsTr("Contact support")
-            detail: qsTr("Questions, problems or ideas: we read every message.")
+            entry: "support"
             SettingsButton {
                 objectName: "contactSupport"
                 text: qsTr("Open Support Page…")

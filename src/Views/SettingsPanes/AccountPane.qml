@@ -104,6 +104,9 @@ Column {
     component Card: Item {
         id: card
         property bool current: false
+        // The sign-in and signed-in cards are where the search's "signin" leads: their first field or
+        // button takes the keys.
+        property string entry
         default property alias body: inner.data
         width: parent ? parent.width : 0
         height: inner.implicitHeight + 32
@@ -172,6 +175,7 @@ Column {
         Card {
             id: signInCard
             objectName: "accountSignInCard"
+            entry: "signin"
             current: paneModel.card === "signIn"
             Header {
                 subtitle: form.subtitle
@@ -271,6 +275,7 @@ Column {
         Card {
             id: signedInCard
             objectName: "accountSignedInCard"
+            entry: "signin"
             current: paneModel.card === "signedIn"
             Header {
                 signedIn: true

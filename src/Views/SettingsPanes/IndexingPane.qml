@@ -153,8 +153,7 @@ Column {
             id: externalRow
             objectName: "row_indexExternalVolumes"
             enabled: AppSettings.indexingEnabled
-            title: qsTr("Index external disks")
-            detail: qsTr("Local disks that are plugged in are indexed as their own volume.")
+            entry: "external"
             SettingSwitch { objectName: "switch_indexExternalVolumes"; setting: "indexExternalVolumes"; title: externalRow.title; detail: externalRow.detail }
         }
     }

@@ -194,8 +194,7 @@ Column {
             NoticeSwitch { key: "alertTrashSoon"; title: parent.parent.title }
         }
         SettingRow {
-            title: qsTr("Weekly summary")
-            detail: qsTr("Once a week: how much the disk changed, how many new files, and what could be freed.")
+            entry: "weekly"
             NoticeSwitch { key: "alertWeekly"; title: parent.parent.title }
         }
     }

@@ -39,8 +39,7 @@ Column {
         SettingRow {
             id: shelfRow
             separated: false
-            title: qsTr("Ask before clearing the shelf")
-            detail: qsTr("A confirmation before the shelf forgets everything on it.")
+            entry: "shelfclear"
             SettingSwitch { objectName: "switch_confirmShelfClear"; setting: "confirmShelfClear"; title: shelfRow.title; detail: shelfRow.detail }
         }
     }

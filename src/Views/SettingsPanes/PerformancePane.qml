@@ -32,8 +32,7 @@ Column {
         footnote: qsTr("Tempo is worked out from the sound, a little at a time in the background, the first time a track is looked at.")
         SettingRow {
             id: bpmRow
-            title: qsTr("Analyse tempo (BPM)")
-            detail: qsTr("Off saves processor time; tracks keep any tempo already stored in them.")
+            entry: "tempo"
             SettingSwitch { objectName: "switch_analyzeBPM"; setting: "analyzeBPM"; title: bpmRow.title; detail: bpmRow.detail }
         }
     }
@@ -82,8 +81,7 @@ Column {
             id: keepRow
             objectName: "row_persistThumbnails"
             enabled: AppSettings.generatePreviews
-            title: qsTr("Keep previews between launches")
-            detail: qsTr("Artwork is kept in ~/.cache/Quillmoor, so a folder opens with its covers already drawn. A file that changes is redrawn at once.")
+            entry: "keptpreviews"
             SettingSwitch { objectName: "switch_persistThumbnails"; setting: "persistThumbnails"; title: keepRow.title; detail: keepRow.detail }
         }
         SettingRow {

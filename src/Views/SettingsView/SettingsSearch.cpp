@@ -84,6 +84,9 @@ QList<SettingsSearchEntry> makeCatalogue()
          {"downloads", "old", "untouched", "clean", "notification", "alert"}},
         {"fulltrash", P::notifications, QM_S("Full Trash"), QM_S("Tell me when the Trash holds this much."),
          {"trash", "full", "empty", "bin", "notification", "alert"}},
+        {"weekly", P::notifications, QM_S("Weekly summary"),
+         QM_S("Once a week: how much the disk changed, how many new files, and what could be freed."),
+         {"weekly", "summary", "report", "week", "notification"}},
         {"archives", P::operations, QM_S("Extract into"), QM_S("Next to the archive."), {"zip", "archive", "extract", "unzip", "unpack"}},
         {"lowdisk", P::notifications, QM_S("Low disk space"),
          QM_S("A notification when the startup disk drops to this much free space. It speaks once, and again only after the "
@@ -110,6 +113,8 @@ QList<SettingsSearchEntry> makeCatalogue()
          {"folder", "count", "items", "performance"}},
         {"trash", P::operations, QM_S("Ask before moving to Trash"), QM_S("A confirmation naming what is about to move."),
          {"delete", "trash", "confirm", "safety"}},
+        {"shelfclear", P::operations, QM_S("Ask before clearing the shelf"),
+         QM_S("A confirmation before the shelf forgets everything on it."), {"shelf", "clear", "confirm", "safety"}},
         {"collisions", P::operations, QM_S("Name collisions"),
          QM_S("When a file of that name is already at the destination, the arriving file lands beside it as “name 2.ext”. "
               "Quillmoor never replaces a file, so there is nothing to configure here — and no way to lose one by accident."),
@@ -137,6 +142,9 @@ QList<SettingsSearchEntry> makeCatalogue()
          QM_S("Count dotfiles and hidden folders in the statistics. Takes effect on the next full scan."), {"hidden", "index"}},
         {"rescan", P::indexing, QM_S("Full rescan after"), QM_S("Between full walks the index is kept current from filesystem events."),
          {"rescan", "interval", "refresh"}},
+        {"external", P::indexing, QM_S("Index external disks"),
+         QM_S("Local disks that are plugged in are indexed as their own volume."),
+         {"external", "usb", "drive", "removable", "volume", "disk"}},
         {"cards", P::dashboard, QM_S("Cards"),
          QM_S("Switch a card off to leave it out of the dashboard entirely. Where a card sits and how large it is, you arrange "
               "on the dashboard itself in Edit layout."),
@@ -161,6 +169,13 @@ QList<SettingsSearchEntry> makeCatalogue()
         {"concurrency", P::performance, QM_S("At once"),
          QM_S("More previews in flight fills a window sooner and asks more of the machine."),
          {"concurrency", "parallel", "performance", "thumbnail", "preview"}},
+        {"tempo", P::performance, QM_S("Analyse tempo (BPM)"),
+         QM_S("Off saves processor time; tracks keep any tempo already stored in them."),
+         {"bpm", "tempo", "beat", "music", "analyse", "analyze"}},
+        {"keptpreviews", P::performance, QM_S("Keep previews between launches"),
+         QM_S("Artwork is kept in ~/.cache/Quillmoor, so a folder opens with its covers already drawn. A file that changes is "
+              "redrawn at once."),
+         {"cache", "thumbnail", "preview", "artwork", "keep"}},
         {"signin", P::account, QM_S("Quillmoor Account"),
          QM_S("Enter your email and we send a sign-in code. There is no password to invent or remember."),
          {"account", "sign in", "login", "log in", "email", "code", "otp"}},
@@ -174,6 +189,8 @@ QList<SettingsSearchEntry> makeCatalogue()
          {"permission", "access", "desktop", "documents", "downloads"}},
         {"keys", P::shortcuts, QM_S("Keyboard shortcuts"), QM_S("Every key and gesture Quillmoor answers to, grouped by where it applies."),
          {"keyboard", "shortcut", "command", "key"}},
+        {"support", P::about, QM_S("Contact support"), QM_S("Questions, problems or ideas: we read every message."),
+         {"support", "help", "contact", "bug", "problem", "feedback"}},
         {"reset", P::about, QM_S("Reset all settings"),
          QM_S("Preferences in this window go back to their defaults, and so does the layout of the control panel. Language, "
               "Open at login and update checks stay as they are."),

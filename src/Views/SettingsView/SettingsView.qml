@@ -18,6 +18,39 @@ Item {
         search.selectAll()
     }
 
+    // A chosen result opens its pane and hands the keys to its setting's control, which the detail
+    // scrolls into view, so a person who found it by typing goes on from there with the keys. A
+    // setting without a control of its own (or not shown in the pane's state) leaves the keys on the
+    // pane list, at the chosen pane.
+    function open(entryId) {
+        settingsModel.choose(entryId)
+        Qt.callLater(view.focusEntry, entryId)
+    }
+    function focusEntry(entryId) {
+        const row = paneLoader.item ? view.shownEntry(paneLoader.item, entryId) : null
+        const control = row ? row.nextItemInFocusChain(true) : null
+        let within = false
+        for (let p = control; p && !within; p = p.parent)
+            within = p === row
+        if (within)
+            control.forceActiveFocus(Qt.TabFocusReason)
+        else
+            paneList.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function shownEntry(under, entryId) {
+        for (let i = 0; i < under.children.length; ++i) {
+            const child = under.children[i]
+            if (!child.visible)
+                continue
+            if (child.entry === entryId)
+                return child
+            const found = view.shownEntry(child, entryId)
+            if (found)
+                return found
+        }
+        return null
+    }
+
     SettingsWindowModel {
         id: settingsModel
     }
@@ -52,6 +85,8 @@ Item {
             // Down leads from the field into the results; Up from the first result leads back.
             downTarget: settingsModel.searching && resultList.count > 0 ? resultList : null
             onTextChanged: settingsModel.query = text
+            // Return opens the first result.
+            onSubmitted: if (settingsModel.searching && resultList.count > 0) view.open(settingsModel.results[0].id)
             onEscaped: {
                 if (text.length > 0)
                     text = ""
@@ -180,8 +215,8 @@ Item {
                 Accessible.name: modelData.title
                 Accessible.description: modelData.detail
                 activeFocusOnTab: true
-                Keys.onReturnPressed: settingsModel.choose(modelData.id)
-                Keys.onSpacePressed: settingsModel.choose(modelData.id)
+                Keys.onReturnPressed: view.open(modelData.id)
+                Keys.onSpacePressed: view.open(modelData.id)
                 // The arrows step through the results as through a list; Up from the first goes back
                 // to the field.
                 function stepTo(row) {
@@ -235,7 +270,7 @@ Item {
                     }
                 }
                 HoverHandler { id: resultHover }
-                TapHandler { onTapped: settingsModel.choose(resultRow.modelData.id) }
+                TapHandler { onTapped: view.open(resultRow.modelData.id) }
             }
             Text {
                 objectName: "settingsNothingMatches"
@@ -272,6 +307,9 @@ Item {
         contentHeight: block.height + 40
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        // Tab and the arrows keep the focused control in sight.
+        FocusFollower { flickable: detail; margin: 16 }
 
         // Another pane starts at its top, not where the last one was left.
         Connections {

@@ -132,6 +132,31 @@ TEST(SettingsSearch, CatalogueAndMatches)
     }
 }
 
+// Rows of the panes a person looks for by the words on them: the tempo switch, external disks, the
+// shelf's question, the weekly summary, kept previews, support. Before, these found nothing (or only
+// another pane's row), though each pane shows them.
+TEST(SettingsSearch, PaneRowsAreFoundByTheirWords)
+{
+    struct Case {
+        QString text;
+        QStringList ids;
+    };
+    const std::vector<Case> cases = {
+        {"bpm", {"tempo"}},
+        {"Tempo", {"tempo"}},
+        {"external", {"external"}},
+        {"usb", {"external"}},
+        {"shelf", {"inspector", "animations", "shelfclear", "thumbs"}},
+        {"summary", {"weekly"}},
+        {"cache", {"excluded", "keptpreviews"}},
+        {"support", {"support"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(settingsSearchIds(c.text), c.ids);
+    }
+}
+
 TEST(SettingsSearch, TranslatedTextsAreComparedByLetter)
 {
     const QLocale french(QLocale::French, QLocale::France);
