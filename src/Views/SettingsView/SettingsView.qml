@@ -18,8 +18,8 @@ Item {
         search.selectAll()
     }
 
-    // A chosen result opens its pane and hands the keys to its setting's control, which the detail
-    // scrolls into view, so a person who found it by typing goes on from there with the keys. A
+    // A result chosen with the keys opens its pane and hands them to its setting's control, which the
+    // detail scrolls into view, so a person who found it by typing goes on from there. A
     // setting without a control of its own (or not shown in the pane's state) leaves the keys on the
     // pane list, at the chosen pane.
     function open(entryId) {
@@ -270,7 +270,8 @@ Item {
                     }
                 }
                 HoverHandler { id: resultHover }
-                TapHandler { onTapped: view.open(resultRow.modelData.id) }
+                // A click opens the pane and ends the search, nothing more: the keys stay in the field.
+                TapHandler { onTapped: settingsModel.choose(resultRow.modelData.id) }
             }
             Text {
                 objectName: "settingsNothingMatches"
