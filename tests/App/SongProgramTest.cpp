@@ -314,3 +314,72 @@ TEST_F(SongPreviewProgram, SpacePreviewsSongsWithAndWithoutCoverArtAndAFilm)
         ASSERT_TRUE(qmtest::waitUntil([&] { return !qmtest::findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
     }
 }
+
+// The sound server goes away (a restart of the desktop's sound service) while a song rests
+// paused. Qt still lists the old server's devices and, until it reconnects, makes sound outputs
+// with no stream under them; its player resumed writing into the dead stream, or into such an
+// output, and crashed in its render thread. Now a song started with no server says so, and once
+// the server is back the rested song resumes and the next one plays, each through the new server.
+TEST(SongPlayerSoundServer, ASongRestingWhileTheSoundServerRestartsResumesAndTheNextPlays)
+{
+    auto sound = std::make_unique<NullSinkServer>();
+    QString pactl;
+    if (const QString missing = soundStreamsMissing(*sound, &pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QtPlayerBackend::chooseMediaBackend();
+    ASSERT_TRUE(QtPlayerBackend::hasSoundDevice()) << "the null sink is no sound device to Qt";
+
+    const QString folder = qmtest::makeTempDir(QStringLiteral("music"));
+    ASSERT_TRUE(qmtest::writeMp3(folder + QStringLiteral("/Red Sun.mp3"), qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));
+    ASSERT_TRUE(qmtest::writeMp3(folder + QStringLiteral("/Plain.mp3"), QByteArray(), 1150));
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    double at = 0;
+    PlayerBackend::Events events;
+    events.failed = [&](int, const QString& text) { failure = text; };
+    events.time = [&](int, double seconds) { at = seconds; };
+    backend.setEvents(std::move(events));
+    // Plays through the server there is now, from `from` on.
+    const auto playsOn = [&](double from) {
+        return qmtest::waitUntil([&] { return (at > from + 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s)
+               && !failure;
+    };
+    // Ends the server and starts another, and waits until Qt has reconnected to it.
+    const auto restartServer = [&] {
+        sound.reset();
+        sound = std::make_unique<NullSinkServer>();
+        QString why;
+        ASSERT_TRUE(sound->start(&why)) << why.toStdString();
+        ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "Qt never reconnected";
+    };
+    backend.load(1, folder + QStringLiteral("/Red Sun.mp3"));
+    backend.play();
+    ASSERT_TRUE(playsOn(0)) << "the song never played " << failure.value_or(QString()).toStdString();
+
+    // The server goes: the rested song, asked to play on, says there is no sound device.
+    backend.pause();
+    const double rested = at;
+    sound.reset();
+    backend.play();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return failure.has_value(); }, 30s)) << "a song plays to no server";
+    EXPECT_EQ(*failure, QtPlayerBackend::noSoundDevice());
+
+    // Back, it resumes where it rested.
+    failure.reset();
+    ASSERT_NO_FATAL_FAILURE(restartServer());
+    backend.load(1, folder + QStringLiteral("/Red Sun.mp3"));
+    backend.seek(rested, {});
+    backend.play();
+    EXPECT_TRUE(playsOn(rested)) << "the rested song never played on " << failure.value_or(QString()).toStdString();
+
+    // Rested again over another restart: it resumes, and the next song plays.
+    backend.pause();
+    ASSERT_NO_FATAL_FAILURE(restartServer());
+    backend.play();
+    EXPECT_TRUE(playsOn(at)) << "the paused song never resumed " << failure.value_or(QString()).toStdString();
+    at = 0;
+    backend.load(2, folder + QStringLiteral("/Plain.mp3"));
+    backend.play();
+    EXPECT_TRUE(playsOn(0)) << "the next song never played " << failure.value_or(QString()).toStdString();
+    backend.shutDown();
+}
