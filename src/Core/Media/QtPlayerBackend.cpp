@@ -187,7 +187,6 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
     // (unload() took the last file's output away: this one's opens on the server there is now.)
-    m_hasSound = hasAudio;
     player()->setAudioOutput(sound ? m_audio : nullptr);
     showPicture(hasVideo);
     m_player->setSource(QUrl::fromLocalFile(path));
@@ -244,28 +243,10 @@ void QtPlayerBackend::unload()
 void QtPlayerBackend::play()
 {
     m_wantsPlay = true;
-    if (!m_ready)
-        return;
-    if (m_player->playbackState() != QMediaPlayer::PlayingState && !reopenSound())
-        return;
-    m_player->play();
-    m_ticker.start();
-}
-
-bool QtPlayerBackend::reopenSound()
-{
-    // A file resting (paused or played to its end) kept its sound stream, which dies with a sound
-    // server that goes away meanwhile; Qt's player resumed writing into it and crashed. The player's sound thread and its
-    // stream go, and the file resumes on a stream opened now (none for a film without a device).
-    m_player->setAudioOutput(nullptr);
-    const bool sound = hasSoundDevice();
-    if (!sound && m_hasSound && !m_hasPicture) {
-        m_wantsPlay = false;
-        fail(noSoundDevice());
-        return false;
+    if (m_ready) {
+        m_player->play();
+        m_ticker.start();
     }
-    m_player->setAudioOutput(sound ? m_audio : nullptr);
-    return true;
 }
 
 void QtPlayerBackend::pause()

@@ -3,8 +3,8 @@
 // The real player: Qt Multimedia's QMediaPlayer with a QAudioOutput. A file is first read as media
 // on a worker (a regular file only, with a time budget), so a FIFO, a hung demuxer or a file that is
 // not media never blocks the main thread and fails with a sentence; only then does the player get
-// it. Each start and each resume plays on a sound stream opened then, so a stream that died with its
-// sound server (a restart of the desktop's sound service) is never written into again. The position is reported every 0.25 s while playing; the end of the media and the player's
+// it. Each file plays on a sound stream opened for it, so a stream that died with its sound server
+// (a restart of the desktop's sound service) is not written into by the next file. The position is reported every 0.25 s while playing; the end of the media and the player's
 // errors become the `ended` and `failed` events. With no sound device, a file with sound and no
 // picture fails ("No sound output device is available."). A film keeps playing while its picture
 // is not shown (minimised to the bar): the player draws into a sink of our own until a picture
@@ -66,16 +66,12 @@ private:
     // file without a picture.
     void showPicture(bool hasPicture);
     void finishSeeks();
-    // Gives a resting file a fresh sound output before it resumes; false (and failed) when a song
-    // finds no sound device any more.
-    bool reopenSound();
     void fail(const QString& why);
 
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_audio = nullptr;
     QVideoSink* m_idleSink = nullptr;   // takes a film's frames while no picture is shown
     bool m_hasPicture = true;           // the item is a film (a song's cover is no picture)
-    bool m_hasSound = false;            // the item has a sound track
     QPointer<QObject> m_parkedOutput;   // the picture shown, held back while a song plays
     float m_volume = 1.0f;
     bool m_muted = false;
