@@ -4,8 +4,9 @@
 // on a worker (a regular file only, with a time budget), so a FIFO, a hung demuxer or a file that is
 // not media never blocks the main thread and fails with a sentence; only then does the player get
 // it. Each file plays on a sound stream opened for it, so a stream that died with its sound server
-// (a restart of the desktop's sound service) is not written into by the next file. The position is reported every 0.25 s while playing; the end of the media and the player's
-// errors become the `ended` and `failed` events. With no sound device, a file with sound and no
+// (a restart of the desktop's sound service) is not written into by the next file. The position is
+// reported every 0.25 s while playing; the end of the media and the player's errors become the
+// `ended` and `failed` events. With no sound device, a file with sound and no
 // picture fails ("No sound output device is available."). A film keeps playing while its picture
 // is not shown (minimised to the bar): the player draws into a sink of our own until a picture
 // takes over. A song plays without any sink, whatever cover (an attached picture) it carries. Qt's player, and with it Qt Multimedia's FFmpeg backend and the libraries it loads
