@@ -138,6 +138,9 @@ protected:
     NullSinkServer sound;   // made first, gone last: the program's player leaves it before it ends
 };
 
+// The preview sheet's player, in a process of its own: the program's player holds nothing there.
+class SongPreviewProgram : public SongProgram {};
+
 } // namespace
 
 TEST_F(SongProgram, ASongWithCoverArtPlaysThroughASoundDeviceToItsEnd)
@@ -260,4 +263,118 @@ TEST(SongPlayerShutDown, EndingThePlayerWhileASongPlaysClosesItsSoundStream)
     backend.load(2, song);
     backend.play();
     EXPECT_EQ(backend.position(), 0.0);
+}
+
+// Space previews a song in the preview sheet's own player, as it does a film. Qt's player rendered
+// a song's cover art (an attached picture) into the sheet's picture as a film without a frame rate
+// and the program died of a division by zero the moment the song started, sound device or none.
+// Each file plays in the sheet through the null sink; only the film's player draws a picture.
+TEST_F(SongPreviewProgram, SpacePreviewsSongsWithAndWithoutCoverArtAndAFilm)
+{
+    QString why;
+    if (!sound.start(&why))
+        GTEST_SKIP() << "PulseAudio cannot start here: " << why.toStdString();
+    QtPlayerBackend::chooseMediaBackend();
+    ASSERT_TRUE(QtPlayerBackend::hasSoundDevice()) << "the null sink is no sound device to Qt";
+
+    folder = QDir::homePath() + QStringLiteral("/Music");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(qmtest::writeMp3(folder + QStringLiteral("/Red Sun.mp3"), qmtest::jpegBytes(320, 320, QColor(200, 40, 30)), 230));
+    ASSERT_TRUE(qmtest::writeMp3(folder + QStringLiteral("/Plain.mp3"), QByteArray(), 230));
+    ASSERT_TRUE(qmtest::writeVideo(folder + QStringLiteral("/Clip.mp4"), 160, 96, 6, Qt::red, Qt::blue));
+    ASSERT_NO_FATAL_FAILURE(start(true));
+
+    struct Case { const char* file; bool film; };
+    for (const Case& c : {Case{"Red Sun.mp3", false}, Case{"Plain.mp3", false}, Case{"Clip.mp4", true}}) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            QQuickItem* list = qmtest::findShown(window->contentItem(), QStringLiteral("fileList"));
+            return list && (row = qmtest::findShownRow(list, path)) != nullptr;
+        }, 30s));
+        QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().selectedURLs() == QStringList{path}; }, 20s));
+        QTest::keyClick(window, Qt::Key_Space);
+        // The sheet's player, made once the file was read as media, under the sheet's media body.
+        QMediaPlayer* player = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            QQuickItem* media = qmtest::findShown(window->contentItem(), QStringLiteral("previewMedia"));
+            auto* body = media ? media->property("item").value<QObject*>() : nullptr;
+            player = body ? body->findChild<QMediaPlayer*>() : nullptr;
+            return player && player->source() == QUrl::fromLocalFile(path) && player->position() > 500;
+        }, 60s)) << "the preview never played";
+        EXPECT_EQ(player->error(), QMediaPlayer::NoError) << player->errorString().toStdString();
+        EXPECT_EQ(player->videoOutput() != nullptr, c.film) << "a song's cover is drawn as a film";
+        if (!c.film) {
+            ASSERT_NE(player->audioOutput(), nullptr);
+            EXPECT_EQ(player->audioOutput()->device().id(), QByteArray(NullSinkServer::sinkName));
+        }
+        QTest::keyClick(window, Qt::Key_Space);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !qmtest::findShown(window->contentItem(), QStringLiteral("previewSheet")); }, 20s));
+    }
+}
+
+// The sound server goes away (a restart of the desktop's sound service) while a song rests
+// paused. Qt still lists the old server's devices and, until it reconnects, makes sound outputs
+// with no stream under them; its player went on writing into the dead stream, or into such an
+// output, and crashed in its render thread (or hung in setSource()). Now a song started with no
+// server says so, and once the server is back the next song plays through it.
+TEST(SongPlayerSoundServer, AfterTheSoundServerRestartsUnderARestingSongTheNextPlaysThroughTheNewOne)
+{
+    auto sound = std::make_unique<NullSinkServer>();
+    QString pactl;
+    if (const QString missing = soundStreamsMissing(*sound, &pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QtPlayerBackend::chooseMediaBackend();
+    ASSERT_TRUE(QtPlayerBackend::hasSoundDevice()) << "the null sink is no sound device to Qt";
+
+    const QString folder = qmtest::makeTempDir(QStringLiteral("music"));
+    ASSERT_TRUE(qmtest::writeMp3(folder + QStringLiteral("/Red Sun.mp3"), qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));
+    ASSERT_TRUE(qmtest::writeMp3(folder + QStringLiteral("/Plain.mp3"), QByteArray(), 1150));
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    double at = 0;
+    PlayerBackend::Events events;
+    events.failed = [&](int, const QString& text) { failure = text; };
+    events.time = [&](int, double seconds) { at = seconds; };
+    backend.setEvents(std::move(events));
+    // Plays through the server there is now, from `from` on.
+    const auto playsOn = [&](double from) {
+        return qmtest::waitUntil([&] { return (at > from + 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s)
+               && !failure;
+    };
+    // Ends the server and starts another, and waits until Qt has reconnected to it.
+    const auto restartServer = [&] {
+        sound.reset();
+        sound = std::make_unique<NullSinkServer>();
+        QString why;
+        ASSERT_TRUE(sound->start(&why)) << why.toStdString();
+        ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "Qt never reconnected";
+    };
+    backend.load(1, folder + QStringLiteral("/Red Sun.mp3"));
+    backend.play();
+    ASSERT_TRUE(playsOn(0)) << "the song never played " << failure.value_or(QString()).toStdString();
+
+    // The server goes: a song started now says there is no sound device.
+    backend.pause();
+    sound.reset();
+    backend.load(2, folder + QStringLiteral("/Plain.mp3"));
+    backend.play();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return failure.has_value(); }, 30s)) << "a song plays to no server";
+    EXPECT_EQ(*failure, QtPlayerBackend::noSoundDevice());
+
+    // Back, the next song plays through the new server, and so does the one after it, started
+    // over a song resting paused through another restart.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        failure.reset();
+        ASSERT_NO_FATAL_FAILURE(restartServer());
+        at = 0;
+        backend.load(3 + round, folder + (round ? QStringLiteral("/Red Sun.mp3") : QStringLiteral("/Plain.mp3")));
+        backend.play();
+        EXPECT_TRUE(playsOn(0)) << "the next song never played " << failure.value_or(QString()).toStdString();
+        backend.pause();
+    }
+    backend.shutDown();
 }

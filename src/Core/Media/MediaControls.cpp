@@ -126,8 +126,14 @@ MediaControls::~MediaControls()
         m_bus.unregisterService(QString::fromLatin1(kService));
         m_bus.unregisterObject(QString::fromLatin1(kPath));
     }
-    if (!m_coverFile.isEmpty())
-        ::unlink(QFile::encodeName(m_coverFile).constData());
+    // From our own folder as opened now: one swapped for a link since the cover was written is
+    // not deleted through.
+    if (!m_coverFile.isEmpty()) {
+        const QFileInfo cover(m_coverFile);
+        const OwnFolder dir = OwnFolder::open(cover.path());
+        if (dir.isOpen())
+            dir.removeFile(QFile::encodeName(cover.fileName()));
+    }
 }
 
 QString MediaControls::playbackStatus() const

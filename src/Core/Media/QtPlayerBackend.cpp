@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QAudioSink>
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -130,7 +131,17 @@ void QtPlayerBackend::chooseMediaBackend()
 
 bool QtPlayerBackend::hasSoundDevice()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return false;
+    // Qt lists the devices of a sound server that has gone away (until it reconnects, some
+    // seconds after the server is back), and a sound output made then hands Qt's player no stream
+    // to write into: it crashed writing. A stream of our own tells whether one opens now.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QAudioSink probe(device, device.preferredFormat());
+    const QIODevice* stream = probe.start();
+    const bool opened = stream && probe.error() == QAudio::NoError;
+    probe.stop();
+    return opened;
 }
 
 double QtPlayerBackend::position() const
@@ -164,7 +175,8 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
             m_events.failed(item, QString());
         return;
     }
-    if (hasAudio && !hasVideo && !hasSoundDevice()) {
+    const bool sound = hasSoundDevice();
+    if (hasAudio && !hasVideo && !sound) {
         if (m_events.failed)
             m_events.failed(item, noSoundDevice());
         return;
@@ -174,7 +186,8 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     m_ready = true;
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
-    player()->setAudioOutput(hasSoundDevice() ? m_audio : nullptr);
+    // (unload() took the last file's output away: this one's opens on the server there is now.)
+    player()->setAudioOutput(sound ? m_audio : nullptr);
     showPicture(hasVideo);
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_item != item)
@@ -216,6 +229,11 @@ void QtPlayerBackend::unload()
     m_pendingPosition.reset();
     m_ticker.stop();
     if (m_player) {
+        // The sound output goes first, and with it the player's sound thread and its stream, which
+        // may have died with a sound server that went away while the file rested (a restart of
+        // the desktop's sound service). Stopped or given a new file, Qt's player wrote into such a
+        // stream and crashed.
+        m_player->setAudioOutput(nullptr);
         m_player->stop();
         m_player->setSource(QUrl());
     }

@@ -3,8 +3,10 @@
 // The real player: Qt Multimedia's QMediaPlayer with a QAudioOutput. A file is first read as media
 // on a worker (a regular file only, with a time budget), so a FIFO, a hung demuxer or a file that is
 // not media never blocks the main thread and fails with a sentence; only then does the player get
-// it. The position is reported every 0.25 s while playing; the end of the media and the player's
-// errors become the `ended` and `failed` events. With no sound device, a file with sound and no
+// it. Each file plays on a sound stream opened for it, so a stream that died with its sound server
+// (a restart of the desktop's sound service) is not written into by the next file. The position is
+// reported every 0.25 s while playing; the end of the media and the player's errors become the
+// `ended` and `failed` events. With no sound device, a file with sound and no
 // picture fails ("No sound output device is available."). A film keeps playing while its picture
 // is not shown (minimised to the bar): the player draws into a sink of our own until a picture
 // takes over. A song plays without any sink, whatever cover (an attached picture) it carries. Qt's player, and with it Qt Multimedia's FFmpeg backend and the libraries it loads
@@ -54,7 +56,8 @@ public:
     // Qt 6.4 picks GStreamer unless told otherwise; we play through FFmpeg (the same decoders as
     // the probe) unless the user chose a backend. Before the first player is made.
     static void chooseMediaBackend();
-    // Whether the desktop offers any sound output now.
+    // Whether the desktop offers a sound output that opens now (a sound server that went away
+    // offers none, though Qt may still list its devices).
     static bool hasSoundDevice();
 
 private:

@@ -2,7 +2,9 @@
 
 #include "Platform/MediaReading/MediaInput.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QTransform>
 
 extern "C" {
@@ -36,8 +38,24 @@ QImage pictureOf(const AVPacket& packet, int maxSide)
 {
     if (packet.size <= 0 || packet.size > kMaxPictureBytes || !packet.data)
         return {};
-    const QImage image = QImage::fromData(QByteArray::fromRawData(reinterpret_cast<const char*>(packet.data), packet.size));
-    return fitInto(image.copy(), maxSide);
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(packet.data), packet.size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // A cover scanned large (36 megapixels and up) is beyond what Qt's readers allocate whole, and
+    // it came out as no picture: it is scaled while decoding, as the readers of JPEG and the like
+    // can. A 1-bit or palette picture would be scaled by picking single pixels, so it is decoded
+    // whole (under the reader's allocation limit) and averaged down.
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    const bool pickedPixels = format == QImage::Format_Mono || format == QImage::Format_MonoLSB
+                              || format == QImage::Format_Indexed8;
+    if (maxSide > 0 && !pickedPixels && size.isValid() && (size.width() > maxSide || size.height() > maxSide))
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (!image.isNull() && image.depth() < 32 && (image.width() > maxSide || image.height() > maxSide))
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return fitInto(image, maxSide);
 }
 
 QImage convertFrame(const AVFrame* frame, AVRational sampleAspect, double rotation, int maxSide)

@@ -4,8 +4,10 @@ import Quillmoor
 
 // One file shown as itself at the size it is given (what `model` reads of it): a picture or PDF page,
 // a song or film in a player of its own, the first 1 MiB of a text or code file, or else the file's
-// icon and facts. The preview sheet's player starts by itself (`autostart`); without it the player
-// waits for its Play button. The player ends with the item.
+// icon and facts. The player is made once the file has been read as media (`loading` ends), and only
+// a film's player draws into the picture: Qt's player renders a song's cover art as a film without a
+// frame rate and dies of a division by zero. The preview sheet's player starts by itself
+// (`autostart`); without it the player waits for its Play button. The player ends with the item.
 Item {
     id: preview
     property PreviewSheetModel model: PreviewSheetModel { }
@@ -44,7 +46,7 @@ Item {
     Loader {
         objectName: "previewMedia"
         anchors.fill: parent
-        active: preview.model.body === "media"
+        active: preview.model.body === "media" && !preview.model.loading
         sourceComponent: Item {
             // Without a sound device a film plays silent: Qt's FFmpeg player would write its
             // sound into a sink that never opened (and crash).
@@ -54,7 +56,7 @@ Item {
                 id: player
                 source: preview.model.url
                 audioOutput: devices.audioOutputs.length > 0 ? sound : null
-                videoOutput: picture.output
+                videoOutput: preview.model.isVideo ? picture.output : null
                 Component.onCompleted: if (preview.autostart) play()
             }
             VideoPicture {

@@ -5,6 +5,7 @@
 #include "Core/Thumbnails/ProcessThumbnailRenderer.h"
 #include "Theme/KindStyle.h"
 #include "Platform/Mailbox.h"
+#include "Platform/MediaTags.h"
 #include "Platform/WorkPool.h"
 #include "Platform/QuietOpen.h"
 
@@ -35,6 +36,8 @@ std::shared_ptr<ThumbnailRenderer> previewSheetRenderer()
     }
     return g_previewSheetRenderer;
 }
+
+constexpr double kMediaCheckBudget = 5.0; // seconds a file may take to show it is media
 
 bool previewSheetIsTextType(const QString& type)
 {
@@ -126,8 +129,10 @@ void PreviewSheetModel::load()
     m_item = m_path.isEmpty() ? std::nullopt : FileItem::make(m_path);
     m_picture = QImage();
     m_text.clear();
+    m_playable = false;
+    m_hasPicture = false;
     m_body = m_item ? bodyFor(*m_item, m_renderer != nullptr) : QStringLiteral("facts");
-    m_loading = m_body == QLatin1String("picture") || m_body == QLatin1String("text");
+    m_loading = m_body == QLatin1String("picture") || m_body == QLatin1String("text") || m_body == QLatin1String("media");
     Q_EMIT changed();
     Q_EMIT contentChanged();
     const int generation = m_generation;
@@ -162,6 +167,20 @@ void PreviewSheetModel::load()
                 Q_EMIT changed();
                 Q_EMIT contentChanged();
             });
+    } else if (m_body == QLatin1String("media")) {
+        Mailbox::runThenPost<std::optional<MediaTags::Facts>>(
+            workPool(), m_mailbox, [path] { return MediaTags::read(path, kMediaCheckBudget); },
+            [this, generation](std::optional<MediaTags::Facts> facts) {
+                if (generation != m_generation)
+                    return;
+                m_loading = false;
+                m_playable = facts && (facts->audio || facts->video);
+                m_hasPicture = m_playable && facts->video.has_value();
+                if (!m_playable)
+                    m_body = QStringLiteral("facts");
+                Q_EMIT changed();
+                Q_EMIT contentChanged();
+            });
     }
 }
 
@@ -170,8 +189,8 @@ QString PreviewSheetModel::name() const { return m_item ? m_item->name : QFileIn
 QString PreviewSheetModel::sizeText() const { return m_item ? sizeLabel(*m_item) : QString(); }
 QString PreviewSheetModel::symbol() const { return KindStyle::symbol(m_item ? m_item->kind : FileKind(FileKind::other)); }
 int PreviewSheetModel::tone() const { return int(KindStyle::hex(m_item ? m_item->kind : FileKind(FileKind::other))); }
-bool PreviewSheetModel::isVideo() const { return m_item && m_item->kind == FileKind::video; }
-QUrl PreviewSheetModel::url() const { return m_item && m_body == QLatin1String("media") ? m_item->url() : QUrl(); }
+bool PreviewSheetModel::isVideo() const { return m_hasPicture; }
+QUrl PreviewSheetModel::url() const { return m_item && m_playable ? m_item->url() : QUrl(); }
 QDateTime PreviewSheetModel::modified() const { return m_item ? m_item->modified : QDateTime(); }
 qint64 PreviewSheetModel::fileSize() const { return m_item ? m_item->size : 0; }
 int PreviewSheetModel::kindValue() const { return int(FileKind::Value(m_item ? m_item->kind : FileKind(FileKind::other))); }

@@ -4,7 +4,9 @@
 // size text) and one body by kind. Pictures and PDF pages are drawn at the sheet's size by the
 // thumbnail helper process, never in the window's process (a hostile download can take down only the
 // helper; with no helper installed the sheet shows the icon and facts instead); songs and films play
-// in the sheet's own media player; text and code show their first 1 MiB as plain text, read on a
+// in the sheet's own media player once the file has been read as media on a worker (a regular file
+// only, within a time budget: a FIFO or a hung demuxer never reaches the player; a file that is no
+// media shows its icon and facts), which tells a film's picture from a song's cover; text and code show their first 1 MiB as plain text, read on a
 // worker (a regular file only, so a FIFO never blocks); anything else shows its icon and facts.
 // Results for a path that is no longer shown are dropped. Main thread only.
 
@@ -33,8 +35,10 @@ class PreviewSheetModel : public QObject {
     Q_PROPERTY(QString symbol READ symbol NOTIFY changed)
     Q_PROPERTY(int tone READ tone NOTIFY changed)
     Q_PROPERTY(QString body READ body NOTIFY changed)      // "picture", "media", "text", "facts"
+    // The file holds a picture to show (a film); a song's cover art is no picture: Qt's player would
+    // render it as a film without a frame rate and die of a division by zero. Known once read.
     Q_PROPERTY(bool isVideo READ isVideo NOTIFY changed)
-    Q_PROPERTY(QUrl url READ url NOTIFY changed)
+    Q_PROPERTY(QUrl url READ url NOTIFY changed)   // what the player plays: empty until read as media
     Q_PROPERTY(QImage picture READ picture NOTIFY contentChanged)
     Q_PROPERTY(QString text READ text NOTIFY contentChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY contentChanged)
@@ -92,6 +96,8 @@ private:
     QImage m_picture;
     QString m_text;
     bool m_loading = false;
+    bool m_playable = false;     // read as media: the player may have it
+    bool m_hasPicture = false;   // and it holds a picture stream that is no cover
     int m_generation = 0;
     std::shared_ptr<ThumbnailRenderer> m_renderer;
     std::shared_ptr<Mailbox> m_mailbox;

@@ -204,6 +204,37 @@ TEST(MediaControls, TheCoverIsAPrivateFileUnderTheRuntimeFolder)
     EXPECT_TRUE(qmtest::entryNames(elsewhere).isEmpty());
 }
 
+// The cover goes with the controls at the end of the program, but only from the program's own
+// folder: one swapped for a link since the cover was written is not deleted through (the file of
+// the cover's name that the link's folder holds stays).
+TEST(MediaControls, TheCoverIsRemovedAtTheEndButNeverThroughALinkPlantedSince)
+{
+    const QString elsewhere = qmtest::makeTempDir(QStringLiteral("elsewhere"));
+    for (const bool planted : {false, true}) {
+        SCOPED_TRACE(planted ? "planted link" : "own folder");
+        QString runtime;
+        QString cover;
+        {
+            MediaControlsOffBus rig;
+            runtime = rig.runtime;
+            rig.controls.setCover([](const QString&) { return QByteArray("\x89PNG fake bytes"); });
+            const FileItem song = mediaControlsSong();
+            rig.engine.play(song, {song});
+            cover = QUrl(rig.controls.metadata().value(QStringLiteral("mpris:artUrl")).toString()).toLocalFile();
+            ASSERT_TRUE(QFileInfo::exists(cover));
+            if (planted) {
+                ASSERT_TRUE(QDir().rename(runtime + QStringLiteral("/quillmoor"), runtime + QStringLiteral("/moved")));
+                ASSERT_TRUE(qmtest::writeFile(elsewhere + QLatin1Char('/') + QFileInfo(cover).fileName(), QByteArray("theirs")));
+                ASSERT_TRUE(QFile::link(elsewhere, runtime + QStringLiteral("/quillmoor")));
+            }
+        }
+        if (planted)
+            EXPECT_EQ(qmtest::entryNames(elsewhere), QStringList{QFileInfo(cover).fileName()});
+        else
+            EXPECT_FALSE(QFileInfo::exists(cover));
+    }
+}
+
 // A started song whose cover is not at hand has it fetched once; a cover that arrives for it is in
 // the metadata, one that arrives after another song started is not announced for the new one.
 TEST(MediaControls, AMissingCoverIsFetchedOnceAndShownOnlyForItsItem)

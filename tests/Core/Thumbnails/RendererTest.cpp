@@ -54,6 +54,7 @@ struct Fixtures {
     QString video = dir + "/clip.mp4";
     QString mp3 = dir + "/song.mp3";
     QString bareMp3 = dir + "/bare.mp3";
+    QString hugeCoverMp3 = dir + "/huge-cover.mp3";
     QString pdf = dir + "/page.pdf";
     QString corrupt = dir + "/broken.jpg";
     QString truncated = dir + "/cut.mp4";
@@ -72,6 +73,9 @@ struct Fixtures {
         EXPECT_TRUE(writeVideo(video, 320, 240, 10, Qt::red, QColor(0, 200, 0)));
         EXPECT_TRUE(writeMp3(mp3, jpegBytes(300, 300, QColor(255, 140, 0))));
         EXPECT_TRUE(writeMp3(bareMp3, {}));
+        // A cover of 6000 × 6000 (36 megapixels, as a scan of an album sleeve may be): whole, it
+        // is beyond what Qt's image readers allocate at once.
+        EXPECT_TRUE(writeMp3(hugeCoverMp3, jpegBytes(6000, 6000, QColor(30, 90, 220))));
         EXPECT_TRUE(writePdf(pdf, QColor(0, 0, 200)));
         EXPECT_TRUE(writeFile(corrupt, QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11) + QByteArray(3000, '\x5a')));
         QFile whole(video);
@@ -127,6 +131,9 @@ TEST(ThumbnailRenderers, EachFixtureGivesTheRightPicture)
     const QImage cover = SystemThumbnailRenderer::renderNow(f.mp3, 100, none);
     EXPECT_EQ(cover.size(), QSize(100, 100));
     expectColour(cover, {50, 50}, QColor(255, 140, 0), "MP3 cover");
+    const QImage hugeCover = SystemThumbnailRenderer::renderNow(f.hugeCoverMp3, 100, none);
+    EXPECT_EQ(hugeCover.size(), QSize(100, 100));
+    expectColour(hugeCover, {50, 50}, QColor(30, 90, 220), "huge MP3 cover");
 
     const QImage page = SystemThumbnailRenderer::renderNow(f.pdf, 140, none);
     EXPECT_EQ(page.size(), QSize(100, 140));
