@@ -175,7 +175,8 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
         return i->property("text").toString() == QLatin1String("Index is current");
     }));
 
-    const QImage shot = window->grabWindow();
+    QImage shot = window->grabWindow();
+    shot.setDevicePixelRatio(double(shot.width()) / window->width());   // its ratio may read 1 on a 2x screen
     for (QQuickItem* word : words)
         EXPECT_GT(onboardingInkIn(shot, word, 90), 50) << word->property("text").toString().toStdString();
 
