@@ -123,7 +123,7 @@ TEST(OnboardingStageProgramParent, AtRestEveryPageShowsItsTextAtScaleTwo)
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
         GTEST_SKIP() << "the child run";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("QM_TEST_SCALE_FACTOR"), QStringLiteral("2"));   // the test entry's QT_SCALE_FACTOR
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);

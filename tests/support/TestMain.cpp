@@ -68,6 +68,16 @@ int main(int argc, char** argv)
     const QByteArray locale = qgetenv("QM_TEST_LOCALE");
     qputenv("LANG", locale.isEmpty() ? QByteArray("C.UTF-8") : locale);
 
+    // Nor is its screen's scale: a desktop's 2x (QT_SCALE_FACTOR and friends) would double every
+    // picture a test grabs and squeeze its windows onto the offscreen screen (800 x 800 pixels, 400
+    // x 400 at 2x). A test of a scale names it in QM_TEST_SCALE_FACTOR.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
+                             "QT_USE_PHYSICAL_DPI"})
+        qunsetenv(name);
+    if (const QByteArray scale = qgetenv("QM_TEST_SCALE_FACTOR"); !scale.isEmpty())
+        qputenv("QT_SCALE_FACTOR", scale);
+
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/quillmoor-test-XXXXXX"));
     if (!sandbox.isValid())
         return 2;
