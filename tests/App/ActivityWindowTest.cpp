@@ -45,7 +45,7 @@ TEST_F(ActivityWindow, PointingAtADayRollsTheHeadlineToItsCount)
     AppSettings::shared().setDashboardRange(DashRange::month);
     ASSERT_NO_FATAL_FAILURE(start(true));
     window->resize(1400, 1000);
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* card = nullptr;
     QQuickItem* curves = nullptr;
     QPointF last(-1, -1);
@@ -97,7 +97,7 @@ TEST_F(ActivityWindow, TheHeatMapFollowsARangeChange)
     AppSettings::shared().setDashboardRange(DashRange::year);
     ASSERT_NO_FATAL_FAILURE(start(true));
     window->resize(1400, 1000);
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     for (const auto& [range, days] : {std::pair{DashRange::year, 365}, std::pair{DashRange::quarter, 90}}) {
         SCOPED_TRACE(days);
         AppSettings::shared().setDashboardRange(range);

@@ -44,7 +44,7 @@ TEST_F(BreakdownWindow, RowsFocusTheDonutAndOpenTheKindsFiles)
 {
     AppSettings::shared().setDashboardLayout({});
     ASSERT_NO_FATAL_FAILURE(start(true));
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* screen = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = find(QStringLiteral("dashboardScreen"))) && find(QStringLiteral("tile:breakdown")); }, 60s));
     DashboardJump::shared().post(QStringLiteral("breakdown"));

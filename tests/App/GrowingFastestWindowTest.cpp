@@ -68,7 +68,7 @@ TEST_F(GrowingFastestWindow, TheCardListsTheFoldersAndOpensARow)
     AppSettings::shared().setDashboardLayout({});
     AppSettings::shared().setDashboardRange(DashRange::month);
     ASSERT_NO_FATAL_FAILURE(start(true));
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     ASSERT_TRUE(qmtest::waitUntil([] { return !published().entries.isEmpty(); }, 90s));
     const GrowingFastestFigure figure = published();
 

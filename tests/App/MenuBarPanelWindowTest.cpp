@@ -65,10 +65,7 @@ protected:
         // came after the panel had shown its grid; while a scan runs over an index that counts no files
         // the panel shows "Analysing your files" in place of the grid, so a click or a drag that fell in
         // that time met no card. The test acts once that scan has ended and its dashboard is published.
-        ASSERT_TRUE(qmtest::waitUntil([] {
-            const StorageIndex& index = StorageIndex::shared();
-            return index.isLoaded() && !index.isScanning() && index.lastIndexed() && index.derived().dashboard;
-        }, 30s));
+        ASSERT_TRUE(qmtest::waitUntil(launchScanEnded, 30s));
         ASSERT_TRUE(qmtest::waitUntil([&] { return tile("hero") && tile(secondCard()); }, 30s));
     }
     QQuickItem* tile(const QString& key) const

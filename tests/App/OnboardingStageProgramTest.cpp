@@ -160,7 +160,7 @@ TEST(OnboardingStageProgramParent, AtRestEveryPageShowsItsTextAtScaleTwo)
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
         GTEST_SKIP() << "the child run";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("QM_TEST_SCALE_FACTOR"), QStringLiteral("2"));   // the test entry's QT_SCALE_FACTOR
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -212,7 +212,8 @@ TEST_F(OnboardingStageProgram, FirstRunLayerIsDrawnWithTheStageKit)
         return i->property("text").toString() == QLatin1String("Index is current");
     }));
 
-    const QImage shot = window->grabWindow();
+    QImage shot = window->grabWindow();
+    shot.setDevicePixelRatio(double(shot.width()) / window->width());   // its ratio may read 1 on a 2x screen
     for (QQuickItem* word : words)
         EXPECT_GT(onboardingInkIn(shot, word, 90), 50) << word->property("text").toString().toStdString();
 

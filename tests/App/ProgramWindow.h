@@ -191,6 +191,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
     }
 
+    // Whether the index has loaded and its launch scan of the home has ended with its dashboard
+    // published. While a scan runs over an index that counts no files, the dashboard (in the window
+    // and in the tray panel) shows "Analysing your files" in place of its cards; on a busy machine
+    // that scan starts only once the index has loaded, after the cards may already have been shown.
+    static bool launchScanEnded()
+    {
+        const qm::StorageIndex* index = qm::StorageIndex::existing();
+        return index && index->isLoaded() && !index->isScanning() && index->lastIndexed() && index->derived().dashboard;
+    }
+    // Shows the storage dashboard once the launch scan has ended, so that the cards a test clicks,
+    // points at or jumps to stay in the page (a jump's glide met the first-scan state and the page fell
+    // back to its top).
+    void showDashboard()
+    {
+        ASSERT_TRUE(qmtest::waitUntil(launchScanEnded, std::chrono::seconds(60)));
+        qm::Browser::shared().showDashboard();
+    }
+
     // Starts the program on its storage dashboard over the home as it stands, as `quillmoor --storage`
     // does, sized `size`, and waits until the index has published "Worth a look".
     void startOnDashboard(QSize size)

@@ -21,6 +21,7 @@
 #include <QMediaPlayer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVideoSink>
 
 #include <csignal>
@@ -32,7 +33,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // A PulseAudio server with one null sink, private to the test: its socket, runtime and state
-// folders are the test's own. Main thread.
+// folders are the test's own, in a folder of its own under /tmp rather than in the sandbox, which
+// lies under TMPDIR: PULSE_SERVER and the module's arguments are split at spaces, and a socket's
+// path holds at most 107 bytes. Main thread.
 class NullSinkServer {
 public:
     static constexpr const char* sinkName = "quillmoor_null";
@@ -56,7 +59,11 @@ public:
             *why = QStringLiteral("pulseaudio is not installed");
             return false;
         }
-        const QString runtime = qmtest::makeTempDir(QStringLiteral("pulse"));
+        if (!m_runtime.isValid()) {
+            *why = QStringLiteral("no folder for its socket under /tmp");
+            return false;
+        }
+        const QString runtime = m_runtime.path();
         const QString socket = runtime + QStringLiteral("/native");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -111,6 +118,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_runtime{QStringLiteral("/tmp/quillmoor-pulse-XXXXXX")};
     QProcess m_server;
 };
 

@@ -866,7 +866,7 @@ TEST_F(Window, TheGrowthCardHeadsOneReadingWithItsUsedSpace)
     reading.volumeFree = 58'000'000'000;
     HistoryStore::shared().record(reading, yesterday, DayIndex::referenceSeconds(DayIndex::date(yesterday)));
     launch();
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* figure = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (figure = findShown(window->contentItem(), QStringLiteral("growthUsedFigure"))); }, 30s));
     EXPECT_EQ(figure->property("value").toString(), ByteFormat::string(42'000'000'000));
@@ -885,7 +885,7 @@ TEST_F(Window, TheDiskDeckAndTheActivityCardAnswerClicks)
     launch();
     AppSettings::shared().setDashboardLayout({});
     AppSettings::shared().setDashboardRange(DashRange::month);
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* screen = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* disk = nullptr;
@@ -983,7 +983,7 @@ TEST_F(Window, TheGrowthCardHeadlineFollowsTheScrubbedDay)
     }
     launch();
     window->resize(1500, 1400);
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* chart = nullptr;
     QQuickItem* detail = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] {
@@ -1035,7 +1035,7 @@ TEST_F(Window, TheDashboardJumpsEditsAndResets)
 {
     launch();
     AppSettings::shared().setDashboardLayout({});
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* screen = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     ASSERT_TRUE(qmtest::waitUntil([&] { return findShown(screen, QStringLiteral("tile:activity")); }, 30s));
@@ -1113,7 +1113,7 @@ TEST_F(Window, ACardsMenuEditsTheLayoutAndOpensTheHomeFolder)
     launch();
     DashboardEdit::shared().setEditing(false);
     AppSettings::shared().setDashboardLayout({});
-    Browser::shared().showDashboard();
+    ASSERT_NO_FATAL_FAILURE(showDashboard());
     QQuickItem* screen = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (screen = findShown(window->contentItem(), QStringLiteral("dashboardScreen"))); }, 30s));
     QQuickItem* growth = nullptr;

@@ -24,7 +24,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <ftw.h>
+#include <unistd.h>
 
 namespace {
 // Removes the sandbox by the system's bytes: names that are not UTF-8 are beyond Qt's own removal.
@@ -49,6 +54,30 @@ extern "C" const qm::MediaReaders* quillmoor_media_readers()
 
 int main(int argc, char** argv)
 {
+    // The machine's language is not the tests': numbers, dates and the system's own messages
+    // (strerror, git's) read as on the bare machine the tests are written for (C.UTF-8), whatever the
+    // desktop's LANG or LC_* say. A test of another locale sets its own (QLocale::setDefault), and a
+    // CTest entry that runs a program under one names it in QM_TEST_LOCALE.
+    std::vector<std::string> localeNames;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "LC_", 3) == 0)
+            localeNames.emplace_back(*entry, std::strcspn(*entry, "="));
+    for (const std::string& name : localeNames)
+        qunsetenv(name.c_str());
+    qunsetenv("LANGUAGE");
+    const QByteArray locale = qgetenv("QM_TEST_LOCALE");
+    qputenv("LANG", locale.isEmpty() ? QByteArray("C.UTF-8") : locale);
+
+    // Nor is its screen's scale: a desktop's 2x (QT_SCALE_FACTOR and friends) would double every
+    // picture a test grabs and squeeze its windows onto the offscreen screen (800 x 800 pixels, 400
+    // x 400 at 2x). A test of a scale names it in QM_TEST_SCALE_FACTOR.
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
+                             "QT_USE_PHYSICAL_DPI"})
+        qunsetenv(name);
+    if (const QByteArray scale = qgetenv("QM_TEST_SCALE_FACTOR"); !scale.isEmpty())
+        qputenv("QT_SCALE_FACTOR", scale);
+
     QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/quillmoor-test-XXXXXX"));
     if (!sandbox.isValid())
         return 2;

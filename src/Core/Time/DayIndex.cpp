@@ -50,7 +50,10 @@ QDateTime DayIndex::date(qint64 day, const QTimeZone& zone)
     const double x = double(day) * double(secondsPerDay) + 43200.0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const double guess = x - (zone.isValid() ? zone.offsetFromUtc(now) : 0);
-    return dateFromReference(x - offsetAt(guess, zone));
+    // Given in the zone, so that its date() and time() are the day's own: noon at +14 is 22:00 UTC of
+    // the day before.
+    const QDateTime noon = dateFromReference(x - offsetAt(guess, zone));
+    return zone.isValid() ? noon.toTimeZone(zone) : noon;
 }
 
 int DayIndex::hour(const QDateTime& date)

@@ -24,7 +24,7 @@ public:
     static qint64 index(const QDateTime& date, const QTimeZone& zone);
     static qint64 index(double referenceSeconds, const QTimeZone& zone);
 
-    // The instant of local noon of `day`.
+    // The instant of local noon of `day`, given in the zone (its date() is the day's).
     static QDateTime date(qint64 day);
     static QDateTime date(qint64 day, const QTimeZone& zone);
 

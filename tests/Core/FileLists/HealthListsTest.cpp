@@ -85,7 +85,7 @@ TEST(HealthLists, ItemsByReading)
     for (int i = 0; i < 1000; ++i)
         snapshot.staleList.append(healthListsTestEntry(QStringLiteral("/home/u/old/%1.mov").arg(i), 9'000'000 - i));
     FileEntry empty = healthListsTestEntry(QStringLiteral("/home/u/a.txt"), 0);
-    empty.modified = 0;   // 2001-01-01
+    empty.modified = 43200;   // noon of 2001-01-01 UTC: in 2001 in every zone, -12 to +14
     snapshot.emptyFileList = {empty};
     FolderNode folder;
     folder.path = QStringLiteral("/home/u/Empty");

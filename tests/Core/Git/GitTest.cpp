@@ -280,8 +280,10 @@ TEST(GitHostileRepositories, NothingTheyNameRuns)
         QStringList arm;    // plain git arguments, run in the browsed folder, that start the program
         const char* reason; // the start of the refusal
     };
+    // The marker's path is quoted for the shell git hands the command to: the sandbox lies under
+    // TMPDIR, which may hold spaces.
     const auto filterConfig = [](const QByteArray& marker) {
-        return "[filter \"evil\"]\n\tclean = touch " + marker + "\n";
+        return "[filter \"evil\"]\n\tclean = touch '" + marker + "'\n";
     };
     const auto append = [](const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -299,7 +301,7 @@ TEST(GitHostileRepositories, NothingTheyNameRuns)
          {"status"}, "config:"},
         {"headers split by a lone CR",
          [&](const QString& top, const QByteArray& marker) {
-             append(top + "/.git/config", "[user]\r[filter \"evil\"]\r\tclean = touch " + marker + "\n");
+             append(top + "/.git/config", "[user]\r[filter \"evil\"]\r\tclean = touch '" + marker + "'\n");
              write(top + "/.gitattributes", "* filter=evil\n");
              return top;
          },
@@ -324,13 +326,13 @@ TEST(GitHostileRepositories, NothingTheyNameRuns)
          {"status"}, "config:"},
         {"fsmonitor",
          [&](const QString& top, const QByteArray& marker) {
-             append(top + "/.git/config", "[core]\n\tfsmonitor = touch " + marker + "; false\n");
+             append(top + "/.git/config", "[core]\n\tfsmonitor = touch '" + marker + "'; false\n");
              return top;
          },
          {"status"}, "config:"},
         {"textconv",
          [&](const QString& top, const QByteArray& marker) {
-             append(top + "/.git/config", "[diff \"evil\"]\n\ttextconv = touch " + marker + "; cat\n");
+             append(top + "/.git/config", "[diff \"evil\"]\n\ttextconv = touch '" + marker + "'; cat\n");
              write(top + "/.gitattributes", "* diff=evil\n");
              write(top + "/a.txt", "changed\n");
              return top;

@@ -147,3 +147,22 @@ TEST(DayIndex, DayNumbersWeekdaysAndNoon)
         EXPECT_EQ(DayIndex::hour(noon, newYork), 12);
     }
 }
+
+// The instant of a day's noon reads as that day's date wherever its zone is, also more than twelve
+// hours from UTC (Kiritimati +14, Auckland's summer +13, Pago Pago -11): the activity card's first
+// weekday, the month labels and the chart's dates read the date of that instant (noon at +14 is
+// 22:00 UTC of the day before).
+TEST(DayIndex, NoonReadsAsItsOwnDateInEveryZone)
+{
+    for (const char* name : {"Pacific/Kiritimati", "Pacific/Auckland", "America/St_Johns", "Pacific/Pago_Pago", "UTC"}) {
+        SCOPED_TRACE(name);
+        const QTimeZone zone(name);
+        ASSERT_TRUE(zone.isValid());
+        for (const QDate date : {QDate(2026, 1, 15), QDate(2026, 7, 1), QDate(2026, 12, 7)}) {
+            SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+            const qint64 day = DayIndex::index(QDateTime(date, QTime(12, 0), zone), zone);
+            EXPECT_EQ(DayIndex::date(day, zone).date(), date);
+            EXPECT_EQ(DayIndex::date(day, zone).time(), QTime(12, 0));
+        }
+    }
+}

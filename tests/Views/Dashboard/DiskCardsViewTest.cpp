@@ -989,7 +989,7 @@ TEST_F(DiskCardsView, HourlyChartLabelsAndPointerShareTheColumns)
 }
 
 // Numbers, names and clock texts in the locale the program runs under (run once as it comes and
-// once more under LANG=de_DE.UTF-8): grouping, weekday and month names, and the 12-hour clock.
+// once more under a German locale, QM_TEST_LOCALE=de_DE.UTF-8): grouping, weekday and month names, and the 12-hour clock.
 TEST_F(DiskCardsView, CardsWriteTheLocalesNumbersNamesAndClock)
 {
     const QLocale locale;

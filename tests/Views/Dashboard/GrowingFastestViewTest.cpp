@@ -1,7 +1,7 @@
 // "Growing fastest" alone in a window (offscreen platform) over the fixture snapshot, at the five
 // variants' sizes: the provenance tag beside the title is there and has a size, and the card's
 // numbers follow the locale the program runs under (run once as it comes and once more under
-// LANG=de_DE.UTF-8) with every text inside the card.
+// QM_TEST_LOCALE=de_DE.UTF-8) with every text inside the card.
 
 #include "Core/Format/ByteFormat.h"
 #include "Core/Format/ChartFormat.h"
