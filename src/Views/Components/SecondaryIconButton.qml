@@ -23,10 +23,6 @@ T.AbstractButton {
     opacity: enabled ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: label
-    // A focused button takes Space for itself, as buttons do, before the window's Space shortcut.
-    Keys.onShortcutOverride: (event) => {
-        event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier
-    }
 
     background: Item {
         Rectangle {

@@ -13,8 +13,6 @@ T.Button {
     Accessible.role: Accessible.Button
     Accessible.name: text
     readonly property color quiet: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5) : Theme.textTertiary
-    // A focused button takes Space for itself, before the window's Space shortcut.
-    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier }
 
     contentItem: Row {
         spacing: 6

@@ -19,9 +19,6 @@ T.Button {
     Accessible.name: text
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
-    Keys.onShortcutOverride: (event) => {
-        event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier
-    }
     Behavior on scale {
         enabled: Theme.animate
         NumberAnimation { duration: 80; easing.type: Easing.OutCubic }

@@ -30,10 +30,6 @@ T.Button {
     scale: pressing ? 0.985 : 1
     Accessible.role: Accessible.Button
     Accessible.name: text
-    // A focused button takes Space for itself, as buttons do, before the window's Space shortcut.
-    Keys.onShortcutOverride: (event) => {
-        event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier
-    }
 
     Behavior on scale {
         enabled: Theme.animate
