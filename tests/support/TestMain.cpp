@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         qunsetenv(name);
     if (const QByteArray scale = qgetenv("QM_TEST_SCALE_FACTOR"); !scale.isEmpty())
         qputenv("QT_SCALE_FACTOR", scale);
-    // Nor is its Qt Quick Controls style (KDE Plasma names its own): the views are drawn with the
-    // style the program pins at start-up.
+    // Nor is its Qt Quick Controls style (KDE Plasma names its own): the views are drawn with Basic,
+    // as the program draws them whatever QT_QUICK_CONTROLS_STYLE says.
     for (const char* name : {"QT_QUICK_CONTROLS_STYLE", "QT_QUICK_CONTROLS_FALLBACK_STYLE", "QT_QUICK_CONTROLS_CONF"})
         qunsetenv(name);
 
