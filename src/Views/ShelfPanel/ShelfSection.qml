@@ -61,7 +61,14 @@ Item {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Switch shelves")
-                    Keys.onSpacePressed: section.switcherOpen = !section.switcherOpen
+                    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier }
+                    Keys.onSpacePressed: section.toggleSwitcherByKeys()
+                    Keys.onReturnPressed: section.toggleSwitcherByKeys()
+                    Keys.onEnterPressed: section.toggleSwitcherByKeys()
+                    Keys.onEscapePressed: (event) => {
+                        event.accepted = section.switcherOpen
+                        section.switcherOpen = false
+                    }
                     Rectangle {
                         anchors.fill: parent
                         radius: 6
@@ -232,6 +239,32 @@ Item {
     }
     property DragEndWatch dragEnd: DragEndWatch { onEnded: section.targeted = false }
 
+    // The keys' path through the switcher: opened from its button, the keys go to the active shelf's
+    // row; a shelf chosen or the card closed with Escape hands them back to the button.
+    function toggleSwitcherByKeys() {
+        if (switcherOpen) {
+            switcherOpen = false
+            return
+        }
+        switcherOpen = true
+        const shelves = model.shelves
+        let at = 0
+        for (let i = 0; i < shelves.length; ++i)
+            if (shelves[i].active)
+                at = i
+        focusSwitcherRow(at)
+    }
+    function focusSwitcherRow(at) {
+        const row = switcherRows.itemAt(Math.max(0, Math.min(at, switcherRows.count - 1)))
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function closeSwitcher(byKeys) {
+        switcherOpen = false
+        if (byKeys)
+            switcherButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // The switcher: a backdrop that closes it on any click outside the card, and the card.
     Item {
         id: switcherLayer
@@ -270,16 +303,25 @@ Item {
                     width: parent.width
                     spacing: 1
                     Repeater {
+                        id: switcherRows
                         model: section.model.shelves
                         ShelfSwitcherRow {
                             required property var modelData
+                            required property int index
                             width: rows.width
                             shelfId: modelData.id
                             name: modelData.name
                             count: modelData.count
                             isActive: modelData.active
                             canDelete: section.model.canDelete
-                            onSelected: { section.model.select(shelfId); section.switcherOpen = false }
+                            // Closed first: the choice lists the shelves anew, and this row goes.
+                            onSelected: {
+                                const chosen = shelfId
+                                section.closeSwitcher(activeFocus)
+                                section.model.select(chosen)
+                            }
+                            onStepRequested: (by) => section.focusSwitcherRow(index + by)
+                            onCloseRequested: section.closeSwitcher(true)
                             onRenameRequested: { section.switcherOpen = false; section.model.openEditor(shelfId) }
                             onDeleteRequested: section.model.requestDelete(shelfId)
                         }
