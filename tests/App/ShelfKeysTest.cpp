@@ -1,7 +1,8 @@
 // The shelf switcher under the keyboard alone, in the main window as main builds it: Return or Space
 // on the switcher button opens the card with the keys on the active shelf, Down and Up walk the
 // shelves, Return makes one active and closes the card, and Escape closes it leaving the active shelf
-// as it was; the keys come back to the switcher button either way.
+// as it was; the keys come back to the switcher button either way. A card opened with a click closes
+// with Escape too, and the keys go back where they were before the click.
 #include "Core/Browser/Browser.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -52,6 +53,24 @@ TEST_F(ShelfKeys, TheSwitcherIsWalkedChosenAndClosedWithTheKeys)
     ControlPanelStore::shared().tap(ControlPanelStore::Section::shelf, false);
     QQuickItem* button = nullptr;
     ASSERT_TRUE(qmtest::waitUntil([&] { return (button = findShown(window->contentItem(), QStringLiteral("switcherButton"))); }, 30s));
+    // The panel slides in: the click waits for the button to rest inside the window.
+    QPointF last(-1, -1);
+    ASSERT_TRUE(qmtest::waitUntil([&] {
+        const QPointF at = button->mapToScene(QPointF(0, 0));
+        const bool still = at == last;
+        last = at;
+        return still && at.x() + button->width() < window->width();
+    }, 10s));
+
+    // Opened with a click: Escape closes it, and the keys are where they were.
+    QQuickItem* before = focused();
+    ASSERT_NE(before, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(qmtest::waitUntil([&] { return cardShown(); }, 10s)) << "a click opens the card";
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(qmtest::waitUntil([&] { return !cardShown(); }, 10s)) << "Escape closes the card a click opened";
+    EXPECT_EQ(focused(), before);
+
     button->forceActiveFocus(Qt::TabFocusReason);
 
     struct Case {

@@ -67,7 +67,7 @@ Item {
                     Keys.onEnterPressed: section.toggleSwitcherByKeys()
                     Keys.onEscapePressed: (event) => {
                         event.accepted = section.switcherOpen
-                        section.switcherOpen = false
+                        section.closeSwitcher()
                     }
                     Rectangle {
                         anchors.fill: parent
@@ -118,7 +118,7 @@ Item {
                             text: qsTr("Switch shelves")
                         }
                         hoverEnabled: true
-                        onClicked: section.switcherOpen = !section.switcherOpen
+                        onClicked: section.toggleSwitcherByPointer()
                     }
                 }
                 PlainSymbolButton {
@@ -239,30 +239,54 @@ Item {
     }
     property DragEndWatch dragEnd: DragEndWatch { onEnded: section.targeted = false }
 
-    // The keys' path through the switcher: opened from its button, the keys go to the active shelf's
-    // row; a shelf chosen or the card closed with Escape hands them back to the button.
-    function toggleSwitcherByKeys() {
-        if (switcherOpen) {
-            switcherOpen = false
-            return
-        }
-        switcherOpen = true
+    // The keys' path through the switcher: opened from its button by the keys, they go to the active
+    // shelf's row; opened by a click, to the card itself, so that Escape closes it there too and Up
+    // or Down step onto the rows. However the card closes, keys that were in it go back where they
+    // were before the click, or to the button.
+    property Item keysBeforeSwitcher: null
+    function activeShelfIndex() {
         const shelves = model.shelves
-        let at = 0
         for (let i = 0; i < shelves.length; ++i)
             if (shelves[i].active)
-                at = i
-        focusSwitcherRow(at)
+                return i
+        return 0
+    }
+    function toggleSwitcherByKeys() {
+        if (switcherOpen) {
+            closeSwitcher()
+            return
+        }
+        keysBeforeSwitcher = null
+        switcherOpen = true
+        focusSwitcherRow(activeShelfIndex())
+    }
+    function toggleSwitcherByPointer() {
+        if (switcherOpen) {
+            closeSwitcher()
+            return
+        }
+        keysBeforeSwitcher = Window.activeFocusItem
+        switcherOpen = true
+        switcherLayer.forceActiveFocus(Qt.MouseFocusReason)
     }
     function focusSwitcherRow(at) {
         const row = switcherRows.itemAt(Math.max(0, Math.min(at, switcherRows.count - 1)))
         if (row)
             row.forceActiveFocus(Qt.TabFocusReason)
     }
-    function closeSwitcher(byKeys) {
+    function keysInSwitcher() {
+        for (let item = Window.activeFocusItem; item; item = item.parent)
+            if (item === switcherLayer)
+                return true
+        return false
+    }
+    function closeSwitcher() {
+        const hadKeys = keysInSwitcher()
+        const back = keysBeforeSwitcher
+        keysBeforeSwitcher = null
         switcherOpen = false
-        if (byKeys)
-            switcherButton.forceActiveFocus(Qt.TabFocusReason)
+        if (hadKeys)
+            (back ? back : switcherButton).forceActiveFocus(Qt.OtherFocusReason)
     }
 
     // The switcher: a backdrop that closes it on any click outside the card, and the card.
@@ -273,10 +297,13 @@ Item {
         visible: opacity > 0
         opacity: section.switcherOpen ? 1 : 0
         Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 130; easing.type: Easing.OutCubic } }
+        Keys.onEscapePressed: section.closeSwitcher()
+        Keys.onUpPressed: section.focusSwitcherRow(section.activeShelfIndex())
+        Keys.onDownPressed: section.focusSwitcherRow(section.activeShelfIndex())
         MouseArea {
             anchors.fill: parent
             enabled: section.switcherOpen
-            onClicked: section.switcherOpen = false
+            onClicked: section.closeSwitcher()
         }
         Rectangle {
             id: card
@@ -317,12 +344,12 @@ Item {
                             // Closed first: the choice lists the shelves anew, and this row goes.
                             onSelected: {
                                 const chosen = shelfId
-                                section.closeSwitcher(activeFocus)
+                                section.closeSwitcher()
                                 section.model.select(chosen)
                             }
                             onStepRequested: (by) => section.focusSwitcherRow(index + by)
-                            onCloseRequested: section.closeSwitcher(true)
-                            onRenameRequested: { section.switcherOpen = false; section.model.openEditor(shelfId) }
+                            onCloseRequested: section.closeSwitcher()
+                            onRenameRequested: { section.closeSwitcher(); section.model.openEditor(shelfId) }
                             onDeleteRequested: section.model.requestDelete(shelfId)
                         }
                     }
