@@ -1,9 +1,11 @@
 // The sidebar under the keyboard, in the main window as main builds it: Up and Down move from row to
 // row past the section headers' buttons and stop at the first and the last row, the list scrolls to
-// keep the focused row in sight, and Alt+Down still moves a library place.
+// keep the focused row in sight, and Alt+Down still moves a library place. The rows' menus open on the
+// theme's floating surface, as the folder's row menu does.
 #include "Core/Browser/Browser.h"
 #include "Core/Stores/CollectionStore.h"
 #include "ProgramWindow.h"
+#include "Theme/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,40 @@ TEST_F(SidebarKeys, UpAndDownWalkTheRowsAndTheListFollows)
     press(Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(qmtest::waitUntil([&] { return Browser::shared().library().size() > 1
                                                    && Browser::shared().library().at(1).name == first; }));
+}
+
+// A right click on a library place or a collection opens its menu on the theme's floating surface
+// (before, the plain controls' white menu in the dark window).
+TEST_F(SidebarKeys, TheRowsMenusAreDrawnOnTheThemesSurface)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    struct Case {
+        const char* row;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"Home", "Open"}, Case{"Shelf 01", "Edit\u2026"}}) {
+        SCOPED_TRACE(c.row);
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            row = qmtest::findShownWhere(window->contentItem(), [&](QQuickItem* item) {
+                return item->property("sidebarRow").toBool() && item->property("title").toString() == QLatin1String(c.row);
+            });
+            return row != nullptr;
+        }, 30s));
+        QTest::mouseClick(window, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            entry = qmtest::findShownWhere(window->contentItem(), [&](QQuickItem* item) {
+                return item->inherits("QQuickMenuItem") && item->property("text").toString() == QString::fromUtf8(c.entry);
+            });
+            return entry != nullptr;
+        }, 10s));
+        auto* menu = entry->property("menu").value<QObject*>();
+        ASSERT_NE(menu, nullptr);
+        auto* surface = menu->property("background").value<QQuickItem*>();
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->property("color").value<QColor>(), Theme::shared().floating());
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return !entry->isVisible(); }));
+    }
 }

@@ -123,12 +123,12 @@ Item {
     }
     Component {
         id: menuComponent
-        Menu {
-            MenuItem {
+        FileMenuPanel {
+            FileMenuEntry {
                 text: qsTr("Choose Cover\u2026")
                 onTriggered: coverModel.choose()
             }
-            MenuItem {
+            FileMenuEntry {
                 text: qsTr("Remove Cover")
                 visible: coverModel.hasCover
                 height: visible ? implicitHeight : 0

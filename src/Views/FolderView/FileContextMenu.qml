@@ -77,9 +77,7 @@ FileMenuPanel {
     }
     Component {
         id: separatorComponent
-        MenuSeparator {
-            contentItem: Rectangle { implicitWidth: 200; implicitHeight: 1; color: Theme.edgeSubtle }
-        }
+        FileMenuSeparator {}
     }
     Component {
         id: submenuComponent

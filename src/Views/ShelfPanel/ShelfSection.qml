@@ -61,7 +61,14 @@ Item {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Switch shelves")
-                    Keys.onSpacePressed: section.switcherOpen = !section.switcherOpen
+                    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier }
+                    Keys.onSpacePressed: section.toggleSwitcherByKeys()
+                    Keys.onReturnPressed: section.toggleSwitcherByKeys()
+                    Keys.onEnterPressed: section.toggleSwitcherByKeys()
+                    Keys.onEscapePressed: (event) => {
+                        event.accepted = section.switcherOpen
+                        section.closeSwitcher()
+                    }
                     Rectangle {
                         anchors.fill: parent
                         radius: 6
@@ -111,7 +118,7 @@ Item {
                             text: qsTr("Switch shelves")
                         }
                         hoverEnabled: true
-                        onClicked: section.switcherOpen = !section.switcherOpen
+                        onClicked: section.toggleSwitcherByPointer()
                     }
                 }
                 PlainSymbolButton {
@@ -232,6 +239,56 @@ Item {
     }
     property DragEndWatch dragEnd: DragEndWatch { onEnded: section.targeted = false }
 
+    // The keys' path through the switcher: opened from its button by the keys, they go to the active
+    // shelf's row; opened by a click, to the card itself, so that Escape closes it there too and Up
+    // or Down step onto the rows. However the card closes, keys that were in it go back where they
+    // were before the click, or to the button.
+    property Item keysBeforeSwitcher: null
+    function activeShelfIndex() {
+        const shelves = model.shelves
+        for (let i = 0; i < shelves.length; ++i)
+            if (shelves[i].active)
+                return i
+        return 0
+    }
+    function toggleSwitcherByKeys() {
+        if (switcherOpen) {
+            closeSwitcher()
+            return
+        }
+        keysBeforeSwitcher = null
+        switcherOpen = true
+        focusSwitcherRow(activeShelfIndex())
+    }
+    function toggleSwitcherByPointer() {
+        if (switcherOpen) {
+            closeSwitcher()
+            return
+        }
+        keysBeforeSwitcher = Window.activeFocusItem
+        switcherOpen = true
+        switcherLayer.forceActiveFocus(Qt.MouseFocusReason)
+    }
+    function focusSwitcherRow(at) {
+        const row = switcherRows.itemAt(Math.max(0, Math.min(at, switcherRows.count - 1)))
+        if (row)
+            row.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function keysInSwitcher() {
+        for (let item = Window.activeFocusItem; item; item = item.parent)
+            if (item === switcherLayer)
+                return true
+        return false
+    }
+    function closeSwitcher() {
+        const hadKeys = keysInSwitcher()
+        const back = keysBeforeSwitcher
+        keysBeforeSwitcher = null
+        switcherOpen = false
+        if (hadKeys)
+            (back ? back : switcherButton).forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     // The switcher: a backdrop that closes it on any click outside the card, and the card.
     Item {
         id: switcherLayer
@@ -240,10 +297,13 @@ Item {
         visible: opacity > 0
         opacity: section.switcherOpen ? 1 : 0
         Behavior on opacity { enabled: Theme.animate; NumberAnimation { duration: 130; easing.type: Easing.OutCubic } }
+        Keys.onEscapePressed: section.closeSwitcher()
+        Keys.onUpPressed: section.focusSwitcherRow(section.activeShelfIndex())
+        Keys.onDownPressed: section.focusSwitcherRow(section.activeShelfIndex())
         MouseArea {
             anchors.fill: parent
             enabled: section.switcherOpen
-            onClicked: section.switcherOpen = false
+            onClicked: section.closeSwitcher()
         }
         Rectangle {
             id: card
@@ -270,17 +330,26 @@ Item {
                     width: parent.width
                     spacing: 1
                     Repeater {
+                        id: switcherRows
                         model: section.model.shelves
                         ShelfSwitcherRow {
                             required property var modelData
+                            required property int index
                             width: rows.width
                             shelfId: modelData.id
                             name: modelData.name
                             count: modelData.count
                             isActive: modelData.active
                             canDelete: section.model.canDelete
-                            onSelected: { section.model.select(shelfId); section.switcherOpen = false }
-                            onRenameRequested: { section.switcherOpen = false; section.model.openEditor(shelfId) }
+                            // Closed first: the choice lists the shelves anew, and this row goes.
+                            onSelected: {
+                                const chosen = shelfId
+                                section.closeSwitcher()
+                                section.model.select(chosen)
+                            }
+                            onStepRequested: (by) => section.focusSwitcherRow(index + by)
+                            onCloseRequested: section.closeSwitcher()
+                            onRenameRequested: { section.closeSwitcher(); section.model.openEditor(shelfId) }
                             onDeleteRequested: section.model.requestDelete(shelfId)
                         }
                     }

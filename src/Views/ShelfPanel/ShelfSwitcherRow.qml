@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Quillmoor
 
 // One shelf in the switcher: its colour dot, name and number of stored paths, with Rename and (while
-// another shelf remains) Delete. A click makes it the active shelf.
+// another shelf remains) Delete. A click, or Return or Space while it holds the keys, makes it the
+// active shelf; Up and Down ask for the row above or below, Escape for the card to close.
 Item {
     id: row
     objectName: "switcherRow"
@@ -15,6 +16,8 @@ Item {
     signal selected()
     signal renameRequested()
     signal deleteRequested()
+    signal stepRequested(int by)
+    signal closeRequested()
     readonly property bool hovering: pointer.containsMouse || renameButton.hovered || deleteButton.hovered
     readonly property color tertiary: Theme.increasedContrast ? Theme.mixTowardsPrimary(Theme.textTertiary, 0.5)
                                                               : Theme.textTertiary
@@ -23,6 +26,15 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: Counts.text(count, qsTr("%1, %n file"), qsTr("%1, %n files")).arg(name)
     Accessible.selected: isActive
+    activeFocusOnTab: true
+    Keys.onReturnPressed: row.selected()
+    Keys.onEnterPressed: row.selected()
+    Keys.onSpacePressed: row.selected()
+    Keys.onUpPressed: row.stepRequested(-1)
+    Keys.onDownPressed: row.stepRequested(1)
+    Keys.onEscapePressed: row.closeRequested()
+    // Space chooses the row, as it presses a button, before the window's Space shortcut.
+    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier }
 
     Rectangle {
         anchors.fill: parent
@@ -40,6 +52,14 @@ Item {
             GradientStop { position: 0; color: Theme.accentBand.length > 0 ? Theme.accentBand[0] : Theme.accent }
             GradientStop { position: 1; color: Theme.accentBand.length > 0 ? Theme.accentBand[Theme.accentBand.length - 1] : Theme.accent }
         }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.focusRing
+        visible: row.activeFocus
     }
     MouseArea {
         id: pointer

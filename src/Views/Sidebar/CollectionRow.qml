@@ -84,20 +84,20 @@ SidebarRow {
     }
     Component {
         id: menuComponent
-        Menu {
-            MenuItem { text: qsTr("Choose Cover…"); onTriggered: row.chooseCover() }
-            MenuItem {
+        FileMenuPanel {
+            FileMenuEntry { text: qsTr("Choose Cover…"); onTriggered: row.chooseCover() }
+            FileMenuEntry {
                 visible: row.collection.hasCover
                 height: visible ? implicitHeight : 0
                 text: qsTr("Remove Cover")
                 onTriggered: row.model.removeCover(row.collection.id)
             }
-            MenuSeparator {}
-            MenuItem { text: qsTr("Edit…"); onTriggered: row.editRequested(row.collection.id) }
-            MenuSeparator {}
-            MenuItem {
+            FileMenuSeparator {}
+            FileMenuEntry { text: qsTr("Edit…"); onTriggered: row.editRequested(row.collection.id) }
+            FileMenuSeparator {}
+            FileMenuEntry {
                 text: qsTr("Delete Collection")
-                palette.windowText: Theme.destructiveTint
+                destructive: true
                 onTriggered: row.model.deleteCollection(row.collection.id)
             }
         }

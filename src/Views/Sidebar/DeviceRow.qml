@@ -54,11 +54,11 @@ SidebarRow {
     }
     Component {
         id: menuComponent
-        Menu {
-            MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
-            MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
-            MenuSeparator {}
-            MenuItem { text: qsTr("Eject"); onTriggered: row.model.eject(row.place.id) }
+        FileMenuPanel {
+            FileMenuEntry { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
+            FileMenuEntry { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
+            FileMenuSeparator {}
+            FileMenuEntry { text: qsTr("Eject"); onTriggered: row.model.eject(row.place.id) }
         }
     }
 }

@@ -93,11 +93,11 @@ SidebarRow {
     }
     Component {
         id: menuComponent
-        Menu {
-            MenuItem { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
-            MenuItem { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
-            MenuSeparator { visible: row.place.isPinned; height: visible ? implicitHeight : 0 }
-            MenuItem {
+        FileMenuPanel {
+            FileMenuEntry { text: qsTr("Open"); onTriggered: row.model.open(row.place.url) }
+            FileMenuEntry { text: qsTr("Show in File Manager"); onTriggered: row.model.showInFileManager(row.place.url) }
+            FileMenuSeparator { visible: row.place.isPinned; height: visible ? implicitHeight : 0 }
+            FileMenuEntry {
                 visible: row.place.isPinned
                 height: visible ? implicitHeight : 0
                 text: qsTr("Remove from Library")
