@@ -171,6 +171,7 @@ Item {
             ]
         }
         OnboardingFloatChip {
+            objectName: "welcomeChip0"
             opacity: page.heroShown
             visible: opacity > 0
             x: -64
@@ -181,6 +182,7 @@ Item {
             ramp: look.ramp
         }
         OnboardingFloatChip {
+            objectName: "welcomeChip1"
             opacity: page.heroShown
             visible: opacity > 0
             x: hero.width - 150
