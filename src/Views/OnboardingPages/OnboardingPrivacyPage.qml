@@ -15,13 +15,20 @@ Item {
 
     // The back and next buttons' band at the stage's foot (30 below them, 46 tall, and a gap).
     readonly property real controlsBand: 30 + 46 + 24
+    // The step dots with their label down the stage's right edge (30 from it, about 80 wide with
+    // the longest label) and a gap: the row keeps left of this band.
+    readonly property real dotsBand: 30 + 80 + 16
+    readonly property real eclipseSide: Math.min(0.52 * stageHeight, 0.3 * stageWidth, 420)
     // The gaps of the text column: as drawn from a 720-point stage up, down to a third on a low one,
     // so that the cards stay above the buttons.
     readonly property real gaps: Math.max(0.3, Math.min(1, (stageHeight - 540) / 180))
 
     Row {
         id: row
-        anchors.centerIn: parent
+        // Centred, unless that brings it into the step dots' band: then it moves left, 56 from the
+        // stage's left edge at most.
+        x: Math.max(56, Math.min((page.width - width) / 2, page.width - page.dotsBand - width))
+        anchors.verticalCenter: parent.verticalCenter
         // On a low stage the column would reach under the buttons: it rises until it clears them,
         // never above the stage's top.
         anchors.verticalCenterOffset: -Math.max(0, Math.min(row.height / 2 - (page.height / 2 - page.controlsBand),
@@ -31,7 +38,7 @@ Item {
         OnboardingEclipse {
             objectName: "privacyEclipse"
             anchors.verticalCenter: parent.verticalCenter
-            side: Math.min(0.52 * page.stageHeight, 0.3 * page.stageWidth, 420)
+            side: page.eclipseSide
             ramp: look.ramp
             StageContext.anchor: "eclipse"
             StageScrub { kind: StageLook.Up; y: 0.5; delay: 0; x: 0.5 }
@@ -39,7 +46,7 @@ Item {
         Column {
             id: textColumn
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(540, Math.max(240, page.width - 112 - row.spacing - Math.min(0.52 * page.stageHeight, 0.3 * page.stageWidth, 420)))
+            width: Math.min(540, Math.max(240, page.width - 56 - page.dotsBand - row.spacing - page.eclipseSide))
             spacing: 0
             OnboardingPill {
                 symbol: "lock"
