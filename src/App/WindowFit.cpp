@@ -82,12 +82,17 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            m_placing = true;
             fit();
             break;
         case QEvent::Expose:
-            // The frame is known once the window manager has framed the shown window.
-            if (m_window->isExposed() && m_window->frameMargins() != m_frame)
+            // The window manager places and frames the shown window itself, after the show: its first
+            // expose fits the window where it was put, and so does a frame that becomes known later.
+            // Moves after that are the person's.
+            if (m_window->isExposed() && (m_placing || m_window->frameMargins() != m_frame)) {
+                m_placing = false;
                 fit();
+            }
             break;
         default:
             break;
