@@ -129,7 +129,7 @@ TEST_F(OnboardingStageProgram, OnASmallWindowThePagesKeepClearOfTheControls)
         QStringList controls;
     };
     const QList<Case> cases = {
-        {0, {QStringLiteral("welcomeChip0"), QStringLiteral("welcomeChip1")},
+        {0, {QStringLiteral("Index is current"), QStringLiteral("Find duplicates")},
          {QStringLiteral("onboardingNext"), QStringLiteral("onboardingScrollCue"), QStringLiteral("stepLabel0")}},
         {1, {QStringLiteral("privacyCard0"), QStringLiteral("privacyCard1"), QStringLiteral("privacyCard2")},
          {QStringLiteral("onboardingNext"), QStringLiteral("onboardingBack"), QStringLiteral("stepLabel1")}},
@@ -139,6 +139,14 @@ TEST_F(OnboardingStageProgram, OnASmallWindowThePagesKeepClearOfTheControls)
     const auto frame = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
     const auto text = [](const QRectF& r) {
         return QStringLiteral("(%1,%2 to %3,%4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()).toStdString();
+    };
+    // A piece by its name, or a chip (a glass panel of its own name) by its title.
+    const auto pieceNamed = [&](const QString& name) {
+        if (QQuickItem* item = shown(qPrintable(name)))
+            return item;
+        return qmtest::findShownWhere(window->contentItem(), [&](QQuickItem* i) {
+            return i->objectName() == QLatin1String("onboardingGlass") && i->property("title").toString() == name;
+        });
     };
     for (const QSize size : {QSize(1024, 640), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
@@ -160,7 +168,7 @@ TEST_F(OnboardingStageProgram, OnASmallWindowThePagesKeepClearOfTheControls)
                 QQuickItem* control = shown(qPrintable(name));
                 ASSERT_TRUE(control) << name.toStdString();
                 for (const QString& itemName : c.items) {
-                    QQuickItem* item = shown(qPrintable(itemName));
+                    QQuickItem* item = pieceNamed(itemName);
                     ASSERT_TRUE(item) << itemName.toStdString();
                     EXPECT_TRUE(qmtest::waitUntil([&] { return !frame(item).intersects(frame(control)); }))
                         << name.toStdString() << " lies over " << itemName.toStdString() << ": "

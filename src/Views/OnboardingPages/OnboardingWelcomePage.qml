@@ -174,7 +174,6 @@ Item {
             ]
         }
         OnboardingFloatChip {
-            objectName: "welcomeChip0"
             opacity: page.heroShown
             visible: opacity > 0
             x: -64
@@ -185,7 +184,6 @@ Item {
             ramp: look.ramp
         }
         OnboardingFloatChip {
-            objectName: "welcomeChip1"
             opacity: page.heroShown
             visible: opacity > 0
             // Over the window's right edge; on a narrow stage (1280 points and less) it moves in
