@@ -39,6 +39,7 @@ protected:
 private:
     explicit WindowFit(QWindow& window);
     void followScreen(QScreen* screen);
+    void fitWith(bool sizeToo);
 
     QPointer<QWindow> m_window;
     QPointer<QScreen> m_screen;
