@@ -116,8 +116,8 @@ TEST_F(OnboardingStageProgram, AtRestEveryPageShowsItsText)
     }
 }
 
-// In the small windows people have (1024 x 640, 1280 x 800, which is also a 2560 x 1600 screen at
-// twice the scale) each page at rest keeps its pieces apart: the welcome page's chips clear the
+// In the small windows people have (1024 x 640, 1024 x 600, 1280 x 800, which is also a 2560 x 1600
+// screen at twice the scale) each page at rest keeps its pieces apart: the welcome page's chips clear the
 // "Get started" button and the scroll cue, the privacy page's cards clear the buttons and the step
 // dots' label. Before, the "Find duplicates" chip ran under "Get started" at 1280 wide, the next
 // button lay over the last card's text and the label "Privacy" over the first card's edge at 1024.
@@ -132,7 +132,8 @@ TEST_F(OnboardingStageProgram, OnASmallWindowThePagesKeepClearOfTheControls)
         {0, {QStringLiteral("Index is current"), QStringLiteral("Find duplicates")},
          {QStringLiteral("onboardingNext"), QStringLiteral("onboardingScrollCue"), QStringLiteral("stepLabel0")}},
         {1, {QStringLiteral("privacyCard0"), QStringLiteral("privacyCard1"), QStringLiteral("privacyCard2")},
-         {QStringLiteral("onboardingNext"), QStringLiteral("onboardingBack"), QStringLiteral("stepLabel1")}},
+         {QStringLiteral("onboardingNext"), QStringLiteral("onboardingBack"), QStringLiteral("stepLabel1"),
+          QStringLiteral("onboardingScrollCue")}},
     };
     AppSettings::shared().setHasCompletedProductTour(true);
     ASSERT_NO_FATAL_FAILURE(start(false));
@@ -148,7 +149,8 @@ TEST_F(OnboardingStageProgram, OnASmallWindowThePagesKeepClearOfTheControls)
             return i->objectName() == QLatin1String("onboardingGlass") && i->property("title").toString() == name;
         });
     };
-    for (const QSize size : {QSize(1024, 640), QSize(1280, 800)}) {
+    // 1024 x 600 is what a 1024 x 640 screen leaves a window under a title bar and a panel.
+    for (const QSize size : {QSize(1024, 640), QSize(1024, 600), QSize(1280, 800)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         window->resize(size);
         QQuickItem* stage = nullptr;

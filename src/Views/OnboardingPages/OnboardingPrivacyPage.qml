@@ -18,7 +18,12 @@ Item {
     // The step dots with their label down the stage's right edge (30 from it, about 80 wide with
     // the longest label) and a gap: the row keeps left of this band.
     readonly property real dotsBand: 30 + 80 + 16
-    readonly property real eclipseSide: Math.min(0.52 * stageHeight, 0.3 * stageWidth, 420)
+    readonly property real rowSpacing: Math.min(0.07 * stageWidth, 100)
+    // The eclipse gives way (down to 22 % of the stage's width) before the text column narrows
+    // below 540: a narrower column wraps into more lines than a low stage has room for.
+    readonly property real eclipseSide: Math.max(0.22 * stageWidth,
+                                                 Math.min(0.52 * stageHeight, 0.3 * stageWidth, 420,
+                                                          stageWidth - 56 - dotsBand - rowSpacing - 540))
     // The gaps of the text column: as drawn from a 720-point stage up, down to a third on a low one,
     // so that the cards stay above the buttons.
     readonly property real gaps: Math.max(0.3, Math.min(1, (stageHeight - 540) / 180))
@@ -33,7 +38,7 @@ Item {
         // never above the stage's top.
         anchors.verticalCenterOffset: -Math.max(0, Math.min(row.height / 2 - (page.height / 2 - page.controlsBand),
                                                             (page.height - row.height) / 2))
-        spacing: Math.min(0.07 * page.stageWidth, 100)
+        spacing: page.rowSpacing
 
         OnboardingEclipse {
             objectName: "privacyEclipse"
