@@ -60,7 +60,9 @@ void WindowFit::followScreen(QScreen* screen)
         m_areaLink = connect(screen, &QScreen::availableGeometryChanged, this, &WindowFit::fit);
 }
 
-void WindowFit::fit()
+void WindowFit::fit() { fitWith(true); }
+
+void WindowFit::fitWith(bool sizeToo)
 {
     if (!m_window || !m_window->screen())
         return;
@@ -70,7 +72,7 @@ void WindowFit::fit()
     m_frame = m_window->frameMargins();
     m_window->setMinimumSize(fittedMinimum(m_window->minimumSize(), m_frame, available));
     const QRect next = fitted(m_window->geometry(), m_frame, available);
-    if (next.size() != m_window->size())
+    if (sizeToo && next.size() != m_window->size())
         m_window->resize(next.size());
     // Before the first show the window manager places the window; afterwards it is kept inside.
     if (m_window->isVisible() && next.topLeft() != m_window->position())
@@ -82,12 +84,21 @@ bool WindowFit::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            m_placing = true;
             fit();
             break;
         case QEvent::Expose:
-            // The frame is known once the window manager has framed the shown window.
-            if (m_window->isExposed() && m_window->frameMargins() != m_frame)
-                fit();
+            // The window manager places and frames the shown window itself, after the show: a frame
+            // that becomes known fits the window again, and the first expose moves it inside the
+            // area from where it was put (its size, which a test may have set since the show, is
+            // left). Moves after that are the person's.
+            if (m_window->isExposed() && m_window->frameMargins() != m_frame) {
+                m_placing = false;
+                fitWith(true);
+            } else if (m_window->isExposed() && m_placing) {
+                m_placing = false;
+                fitWith(false);
+            }
             break;
         default:
             break;

@@ -3,9 +3,9 @@
 // Keeps a top-level window inside the available area of its screen (what the desktop's panels
 // leave), at any scale: the least size and the size are bounded by the area less the window
 // manager's frame, and the framed window is moved inside the area. It fits the window when it is
-// attached, each time the window is shown, once more when the frame becomes known after showing
-// (a window manager adds its title bar only then: without this the status bar lies below a small
-// screen's edge), and when the window moves to another screen or its screen's area changes. A size
+// attached, each time the window is shown, once more at the first expose after each showing (a
+// window manager places the window and adds its title bar only then: without this the status bar
+// lies below a small screen's edge), when the frame becomes known later, and when the window moves to another screen or its screen's area changes. A size
 // the person or a test sets on a shown window is theirs. Main thread; nothing fails: a window
 // without a screen or an empty area is left as it is.
 
@@ -39,10 +39,12 @@ protected:
 private:
     explicit WindowFit(QWindow& window);
     void followScreen(QScreen* screen);
+    void fitWith(bool sizeToo);
 
     QPointer<QWindow> m_window;
     QPointer<QScreen> m_screen;
     QMargins m_frame;   // the frame the last fit counted
+    bool m_placing = false;   // shown, not yet exposed where the window manager put it
     QMetaObject::Connection m_areaLink;
 };
 

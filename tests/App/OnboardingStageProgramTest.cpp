@@ -116,41 +116,78 @@ TEST_F(OnboardingStageProgram, AtRestEveryPageShowsItsText)
     }
 }
 
-// In a small window (1024 x 640) the privacy page at rest keeps its cards clear of the next and back
-// buttons: before, the next button lay over the last card's text.
-TEST_F(OnboardingStageProgram, OnASmallWindowThePrivacyCardsClearTheButtons)
+// In the small windows people have (1024 x 640, 1024 x 600, 1280 x 800, which is also a 2560 x 1600
+// screen at twice the scale) each page at rest keeps its pieces apart: the welcome page's chips clear the
+// "Get started" button and the scroll cue, the privacy page's cards clear the buttons and the step
+// dots' label. Before, the "Find duplicates" chip ran under "Get started" at 1280 wide, the next
+// button lay over the last card's text and the label "Privacy" over the first card's edge at 1024.
+TEST_F(OnboardingStageProgram, OnASmallWindowThePagesKeepClearOfTheControls)
 {
+    struct Case {
+        int page;
+        QStringList items;
+        QStringList controls;
+    };
+    const QList<Case> cases = {
+        {0, {QStringLiteral("Index is current"), QStringLiteral("Find duplicates")},
+         {QStringLiteral("onboardingNext"), QStringLiteral("onboardingScrollCue"), QStringLiteral("stepLabel0")}},
+        {1, {QStringLiteral("privacyCard0"), QStringLiteral("privacyCard1"), QStringLiteral("privacyCard2")},
+         {QStringLiteral("onboardingNext"), QStringLiteral("onboardingBack"), QStringLiteral("stepLabel1"),
+          QStringLiteral("onboardingScrollCue")}},
+    };
     AppSettings::shared().setHasCompletedProductTour(true);
     ASSERT_NO_FATAL_FAILURE(start(false));
-    window->resize(1024, 640);
-    QQuickItem* stage = nullptr;
-    ASSERT_TRUE(qmtest::waitUntil([&] { return (stage = shown("onboardingStage")) != nullptr; }, 30s));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return stage->height() < 640 && stage->height() > 500; }, 30s)) << stage->height();
-    auto* engine = stage->property("engine").value<QObject*>();
-    ASSERT_TRUE(engine);
-    OnboardingFlow::shared().landOn(1);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return !engine->property("awake").toBool() && engine->property("pos").toDouble() == 1; }, 30s));
     const auto frame = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
-    for (const char* button : {"onboardingNext", "onboardingBack"}) {
-        QQuickItem* control = shown(button);
-        ASSERT_TRUE(control) << button;
-        for (int card = 0; card < 3; ++card) {
-            QQuickItem* item = shown(qPrintable(QStringLiteral("privacyCard%1").arg(card)));
-            ASSERT_TRUE(item) << card;
-            EXPECT_TRUE(qmtest::waitUntil([&] { return !frame(item).intersects(frame(control)); }))
-                << button << " lies over card " << card << ": card bottom " << frame(item).bottom() << ", button top "
-                << frame(control).top();
-            EXPECT_GE(frame(item).top(), 0) << "card " << card << " rose out of the window";
+    const auto text = [](const QRectF& r) {
+        return QStringLiteral("(%1,%2 to %3,%4)").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()).toStdString();
+    };
+    // A piece by its name, or a chip (a glass panel of its own name) by its title.
+    const auto pieceNamed = [&](const QString& name) {
+        if (QQuickItem* item = shown(qPrintable(name)))
+            return item;
+        return qmtest::findShownWhere(window->contentItem(), [&](QQuickItem* i) {
+            return i->objectName() == QLatin1String("onboardingGlass") && i->property("title").toString() == name;
+        });
+    };
+    // 1024 x 600 is what a 1024 x 640 screen leaves a window under a title bar and a panel.
+    for (const QSize size : {QSize(1024, 640), QSize(1024, 600), QSize(1280, 800)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        QQuickItem* stage = nullptr;
+        ASSERT_TRUE(qmtest::waitUntil([&] {
+            stage = shown("onboardingStage");
+            return stage && stage->width() == size.width() && stage->height() < size.height() && stage->height() > size.height() - 140;
+        }, 30s));
+        auto* engine = stage->property("engine").value<QObject*>();
+        ASSERT_TRUE(engine);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.page);
+            OnboardingFlow::shared().landOn(c.page);
+            ASSERT_TRUE(qmtest::waitUntil([&] {
+                return !engine->property("awake").toBool() && engine->property("pos").toDouble() == c.page;
+            }, 30s));
+            for (const QString& name : c.controls) {
+                QQuickItem* control = shown(qPrintable(name));
+                ASSERT_TRUE(control) << name.toStdString();
+                for (const QString& itemName : c.items) {
+                    QQuickItem* item = pieceNamed(itemName);
+                    ASSERT_TRUE(item) << itemName.toStdString();
+                    EXPECT_TRUE(qmtest::waitUntil([&] { return !frame(item).intersects(frame(control)); }))
+                        << name.toStdString() << " lies over " << itemName.toStdString() << ": "
+                        << text(frame(item)) << " and " << text(frame(control));
+                    EXPECT_GE(frame(item).top(), 0) << itemName.toStdString() << " rose out of the window";
+                }
+            }
         }
+        // And the last card's text is drawn.
+        QImage shot;
+        EXPECT_TRUE(qmtest::waitUntil([&] {
+            shot = window->grabWindow();
+            return onboardingInkIn(shot, shown("privacyCard2"), 90) > 200;
+        }, 30s));
+        if (const QString dir = qEnvironmentVariable("QM_SHOTS_DIR"); !dir.isEmpty())
+            shot.save(QStringLiteral("%1/onboarding-privacy-%2x%3.png").arg(dir).arg(size.width()).arg(size.height()));
     }
-    // And the last card's text is drawn.
-    QImage shot;
-    EXPECT_TRUE(qmtest::waitUntil([&] {
-        shot = window->grabWindow();
-        return onboardingInkIn(shot, shown("privacyCard2"), 90) > 200;
-    }, 30s));
-    if (const QString dir = qEnvironmentVariable("QM_SHOTS_DIR"); !dir.isEmpty())
-        shot.save(dir + QStringLiteral("/onboarding-privacy-1024x640.png"));
 }
 
 // The same on a screen at twice the pixels (QT_SCALE_FACTOR=2, as on a 2560 x 1600 screen), in a

@@ -13,7 +13,9 @@
 #include "ProgramWindow.h"
 #include "Views/RootView/PaneLayout.h"
 
+#include <QExposeEvent>
 #include <QScreen>
+#include <QWindow>
 
 using namespace qm;
 using namespace std::chrono_literals;
@@ -126,6 +128,38 @@ TEST(WindowFit, TheFramedWindowLiesInsideTheAvailableArea)
     }
     // A window that fits is left where it is.
     EXPECT_EQ(WindowFit::fitted(QRect(100, 100, 800, 600), {}, QRect(0, 0, 1920, 1080)), QRect(100, 100, 800, 600));
+}
+
+// A window manager places a shown window itself, after the fit made at the show: the first expose of
+// each showing fits the window again where it was put (before, only a frame newly known did, so a
+// settings window shown again and placed low lay past the screen's bottom). A move the person makes
+// afterwards is theirs.
+TEST(WindowFit, TheWindowManagersPlacementIsFittedOnceAtEachShowing)
+{
+    QWindow window;
+    window.resize(600, 400);
+    WindowFit::attach(window);
+    window.show();
+    ASSERT_TRUE(qmtest::waitUntil([&] { return window.isExposed(); }, 20s));
+    const QRect area = window.screen()->availableGeometry();
+    const auto inside = [&] { return area.contains(window.frameGeometry()); };
+    const auto placeLow = [&] {
+        window.setPosition(area.x() + 40, area.bottom() - 200);   // the window manager's, or a person's, move
+        ASSERT_TRUE(qmtest::waitUntil([&] { return window.position().y() == area.bottom() - 200; }, 20s));
+        ASSERT_FALSE(inside());
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        window.hide();
+        window.show();
+        ASSERT_NO_FATAL_FAILURE(placeLow());
+        QExposeEvent exposed(QRegion(QRect(QPoint(), window.size())));
+        QCoreApplication::sendEvent(&window, &exposed);
+        EXPECT_TRUE(inside()) << window.frameGeometry().bottom() << " below " << area.bottom();
+        ASSERT_NO_FATAL_FAILURE(placeLow());
+        QCoreApplication::sendEvent(&window, &exposed);
+        EXPECT_FALSE(inside()) << "the person's move was undone";
+    }
 }
 
 // The program's window at its first start lies inside its screen's available area; shown again with a

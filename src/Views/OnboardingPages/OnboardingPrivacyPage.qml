@@ -15,23 +15,35 @@ Item {
 
     // The back and next buttons' band at the stage's foot (30 below them, 46 tall, and a gap).
     readonly property real controlsBand: 30 + 46 + 24
+    // The step dots with their label down the stage's right edge (30 from it, about 80 wide with
+    // the longest label) and a gap: the row keeps left of this band.
+    readonly property real dotsBand: 30 + 80 + 16
+    readonly property real rowSpacing: Math.min(0.07 * stageWidth, 100)
+    // The eclipse gives way (down to 22 % of the stage's width) before the text column narrows
+    // below 540: a narrower column wraps into more lines than a low stage has room for.
+    readonly property real eclipseSide: Math.max(0.22 * stageWidth,
+                                                 Math.min(0.52 * stageHeight, 0.3 * stageWidth, 420,
+                                                          stageWidth - 56 - dotsBand - rowSpacing - 540))
     // The gaps of the text column: as drawn from a 720-point stage up, down to a third on a low one,
     // so that the cards stay above the buttons.
     readonly property real gaps: Math.max(0.3, Math.min(1, (stageHeight - 540) / 180))
 
     Row {
         id: row
-        anchors.centerIn: parent
+        // Centred, unless that brings it into the step dots' band: then it moves left, 56 from the
+        // stage's left edge at most.
+        x: Math.max(56, Math.min((page.width - width) / 2, page.width - page.dotsBand - width))
+        anchors.verticalCenter: parent.verticalCenter
         // On a low stage the column would reach under the buttons: it rises until it clears them,
         // never above the stage's top.
         anchors.verticalCenterOffset: -Math.max(0, Math.min(row.height / 2 - (page.height / 2 - page.controlsBand),
                                                             (page.height - row.height) / 2))
-        spacing: Math.min(0.07 * page.stageWidth, 100)
+        spacing: page.rowSpacing
 
         OnboardingEclipse {
             objectName: "privacyEclipse"
             anchors.verticalCenter: parent.verticalCenter
-            side: Math.min(0.52 * page.stageHeight, 0.3 * page.stageWidth, 420)
+            side: page.eclipseSide
             ramp: look.ramp
             StageContext.anchor: "eclipse"
             StageScrub { kind: StageLook.Up; y: 0.5; delay: 0; x: 0.5 }
@@ -39,7 +51,7 @@ Item {
         Column {
             id: textColumn
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(540, Math.max(240, page.width - 112 - row.spacing - Math.min(0.52 * page.stageHeight, 0.3 * page.stageWidth, 420)))
+            width: Math.min(540, Math.max(240, page.width - 56 - page.dotsBand - row.spacing - page.eclipseSide))
             spacing: 0
             OnboardingPill {
                 symbol: "lock"

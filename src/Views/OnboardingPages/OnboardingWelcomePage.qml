@@ -27,6 +27,9 @@ Item {
         return 1 - u * u * (3 - 2 * u)
     }
     property bool arrived: false
+    // The view's next button at the stage's right foot (34 from the edge, "Get started" about 170
+    // wide) and a gap: the right chip keeps left of this column.
+    readonly property real nextColumn: 34 + 190 + 16
 
     StageLook { id: look }
     WelcomeFigures { id: figures }
@@ -183,7 +186,9 @@ Item {
         OnboardingFloatChip {
             opacity: page.heroShown
             visible: opacity > 0
-            x: hero.width - 150
+            // Over the window's right edge; on a narrow stage (1280 points and less) it moves in
+            // until it clears the next button.
+            x: Math.min(hero.width - 150, page.width - page.nextColumn - hero.x - width)
             y: 170 + page.pos * page.stageHeight * 0.08
             symbol: "doc.on.doc"
             title: qsTr("Find duplicates")

@@ -26,6 +26,7 @@ Column {
             Accessible.ignored: true
             Text {
                 id: label
+                objectName: "stepLabel" + entry.index
                 anchors.verticalCenter: parent.verticalCenter
                 text: dots.labels[entry.index]
                 textFormat: Text.PlainText
