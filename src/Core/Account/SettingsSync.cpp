@@ -257,7 +257,11 @@ void SettingsSync::settingChanged(const QString& key)
     if (row == rows.end())
         return;
     // Stamped even while off: a change made signed out still beats an older entry of the account.
-    m_stamps.insert(row->name, m_now());
+    // It is made after the value it replaces, whatever the clocks say: when another computer's clock
+    // ran ahead, its entry's time may still lie ahead of this clock, and stamping the change with the
+    // clock alone would have that entry win the next run and undo the change.
+    const double replaced = m_stamps.value(row->name, 0.0);
+    m_stamps.insert(row->name, std::max(m_now(), replaced + kLaterThanReplaced));
     writeStamps();
     if (m_status.state == State::off)
         return;
