@@ -13,10 +13,13 @@
 
 namespace qm {
 
-StoresLock::~StoresLock()
+StoresLock::~StoresLock() { release(); }
+
+void StoresLock::release()
 {
     for (int fd : m_fds)
         ::close(fd);   // the lock goes with the descriptor
+    m_fds.clear();
 }
 
 StoresLock::Result StoresLock::hold(const QString& folder)

@@ -28,6 +28,8 @@ public:
 
     // Locks `folder`, making it (private) when missing.
     Result hold(const QString& folder);
+    // Lets go of every folder held (before a relaunch, so that the new copy finds them free).
+    void release();
     // The message for the user when hold() answered TakenByAnother.
     static QString takenMessage(const QString& folder);
 

@@ -181,6 +181,8 @@ int main(int argc, char* argv[])
     const int status = app.exec();
 
     single.stop();
+    // The stores were flushed as the quit went through: the relaunched copy may take them now.
+    storesLock.release();
     if (delegate.relaunchRequested())
         qm::AppDelegate::startRelaunch(QCoreApplication::applicationFilePath(), {});
     return status;

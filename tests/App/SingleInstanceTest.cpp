@@ -351,6 +351,9 @@ TEST(SingleInstanceHostile, TheStoresLockIsHeldOnceAndNeverThroughAPlantedFile)
     }
     StoresLock afterTheFirstEnded;
     EXPECT_EQ(afterTheFirstEnded.hold(folder), StoresLock::Result::Held);
+    afterTheFirstEnded.release();   // as before a relaunch
+    StoresLock relaunched;
+    EXPECT_EQ(relaunched.hold(folder), StoresLock::Result::Held);
 
     const QString target = qmtest::makeTempDir() + "/target";
     struct Case {
