@@ -331,11 +331,15 @@ void SettingsSync::fetched(const std::shared_ptr<Run>& run, BackendAnswer<QByteA
     }
     const SyncPayload remote = rows->isEmpty() ? SyncPayload() : SyncPayload::decode(rows->first().payload);
     const SyncEntries local = localEntries();
-    const SyncEntries merged = SettingsMerge::merge(local, SettingsMerge::sanitised(remote.entries, m_now()));
+    const SyncEntries cleaned = SettingsMerge::sanitised(remote.entries, m_now());
+    const SyncEntries merged = SettingsMerge::merge(local, cleaned);
     apply(merged, local);
     // Nothing is written when the row would come out as it is: what is compared is what would be
-    // written, so no value that a JSON text cannot hold starts a rewrite that changes nothing.
-    if (SyncPayload::decode(SyncPayload{merged, {}}.encode()).entries == remote.entries) {
+    // written, so no value that a JSON text cannot hold starts a rewrite that changes nothing. Nor
+    // when it differs only by this run's cleaning: a computer whose clock runs far ahead writes its
+    // own times back at its next run, and the two would rewrite the row in turn for as long as both run.
+    const SyncEntries written = SyncPayload::decode(SyncPayload{merged, {}}.encode()).entries;
+    if (written == remote.entries || written == SyncPayload::decode(SyncPayload{cleaned, {}}.encode()).entries) {
         succeeded(run);
         return;
     }

@@ -257,6 +257,24 @@ TEST_F(SettingsSyncFixture, AChangeMadeAfterAFastClocksValueArrivedIsNeverUndone
     }
 }
 
+// A computer whose clock runs a year ahead writes its own times back whenever the row holds others:
+// cleaning them here is no reason to write the row, or the two computers would rewrite it in turn
+// for as long as both run.
+TEST_F(SettingsSyncFixture, AFarFastClocksRowIsTakenWithoutRewritingIt)
+{
+    const double year = 365 * 86'400.0;
+    signedIn();
+    const int upserts = server.upserts;
+    for (int round = 0; round < 3; ++round) {
+        const int fetches = server.fetches;
+        otherComputerWrites({{QStringLiteral("accent"), {QStringLiteral("slate"), now + year}}});
+        ASSERT_TRUE(qmtest::waitUntil([&] { return server.fetches > fetches; }));
+        settle();
+    }
+    EXPECT_EQ(settings().accent(), AccentChoice::slate);
+    EXPECT_EQ(server.upserts, upserts);
+}
+
 TEST_F(SettingsSyncFixture, RunsAskedForDuringARunGiveExactlyOneMore)
 {
     signedIn();
