@@ -73,6 +73,17 @@ int handedOverBefore(SingleInstance& running, const int& handedOver)
 }
 
 bool finishes(QProcess& process) { return qmtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30s); }
+
+// Waits until `first` listens on `socket` and takes a request: it answers once its window is built
+// (a slow build takes longer than a later start waits).
+bool awaitRunningCopy(QProcess& first, const QString& socket)
+{
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s))
+        return false;
+    SingleInstance ready;
+    return ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000);
+}
 } // namespace
 
 TEST(SingleInstanceHostile, EveryRequestIsAnsweredAndIdleOnesAreClosed)
@@ -144,12 +155,8 @@ TEST(SingleInstanceHostile, AnOversizedSecondStartNeverBecomesASecondCopy)
 {
     QObject owner;
     QProcess* first = startProgram(&owner, {});
-    first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s));
-    // It answers once its window is built (a slow build takes longer than a later start waits).
-    SingleInstance ready;
-    ASSERT_TRUE(ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000));
+    ASSERT_TRUE(awaitRunningCopy(*first, socket));
 
     QProcess* second = startProgram(&owner, oversized().mid(1));
     ASSERT_TRUE(finishes(*second));
@@ -315,11 +322,8 @@ TEST(SingleInstanceHostile, ACopyOfAnotherSessionOnTheSameHomeEndsWithAMessage)
 {
     QObject owner;
     QProcess* first = startProgram(&owner, {});
-    first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s));
-    SingleInstance ready;
-    ASSERT_TRUE(ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000));
+    ASSERT_TRUE(awaitRunningCopy(*first, socket));
 
     auto* second = new QProcess(&owner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
