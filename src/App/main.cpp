@@ -7,6 +7,7 @@
 #include "App/ShellWiring.h"
 #include "App/SingleInstance.h"
 #include "App/StartupTimes.h"
+#include "App/StoresLock.h"
 #include "App/TerminationSignals.h"
 #include "Core/Media/QtPlayerBackend.h"
 #include "Core/Settings/LegacyMigration.h"
@@ -148,8 +149,22 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // A copy in another session or on another computer sharing this home is out of the socket's
+    // reach: the folders' own lock stops this start before it reads or writes a store. The support
+    // folder is locked once the former application's data had its chance to move into place.
+    qm::StoresLock storesLock;
+    const auto holdOrExplain = [&storesLock](const QString& folder) {
+        if (storesLock.hold(folder) == qm::StoresLock::Result::Held)
+            return true;
+        explain(qm::StoresLock::takenMessage(folder));
+        return false;
+    };
+    if (!holdOrExplain(qm::Paths::configFolder()))
+        return 1;
     // The former application's data moves into place before anything reads settings or stores.
     qm::LegacyMigration::run(qm::Paths::dataHome(), qm::Paths::configHome(), qm::Defaults::shared());
+    if (!holdOrExplain(qm::Paths::supportFolder()))
+        return 1;
 
     // The renderer's probe (when one is needed) runs while the wiring is built.
     qm::SceneRendering::Start rendering = qm::SceneRendering::begin();
@@ -166,6 +181,8 @@ int main(int argc, char* argv[])
     const int status = app.exec();
 
     single.stop();
+    // The stores were flushed as the quit went through: the relaunched copy may take them now.
+    storesLock.release();
     if (delegate.relaunchRequested())
         qm::AppDelegate::startRelaunch(QCoreApplication::applicationFilePath(), {});
     return status;

@@ -1,6 +1,8 @@
 // The single-instance channel under hostile and oversized requests, and the terminal answers of the
 // real program.
 #include "App/SingleInstance.h"
+#include "App/StoresLock.h"
+#include "Platform/Paths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,17 @@ int handedOverBefore(SingleInstance& running, const int& handedOver)
 }
 
 bool finishes(QProcess& process) { return qmtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30s); }
+
+// Waits until `first` listens on `socket` and takes a request: it answers once its window is built
+// (a slow build takes longer than a later start waits).
+bool awaitRunningCopy(QProcess& first, const QString& socket)
+{
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (!qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s))
+        return false;
+    SingleInstance ready;
+    return ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000);
+}
 } // namespace
 
 TEST(SingleInstanceHostile, EveryRequestIsAnsweredAndIdleOnesAreClosed)
@@ -142,12 +155,8 @@ TEST(SingleInstanceHostile, AnOversizedSecondStartNeverBecomesASecondCopy)
 {
     QObject owner;
     QProcess* first = startProgram(&owner, {});
-    first->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
-    ASSERT_TRUE(qmtest::waitUntil([&] { return SingleInstance::someoneListens(socket, 200); }, 30s));
-    // It answers once its window is built (a slow build takes longer than a later start waits).
-    SingleInstance ready;
-    ASSERT_TRUE(ready.forward({"quillmoor"}, qmtest::sandboxRoot(), 120000));
+    ASSERT_TRUE(awaitRunningCopy(*first, socket));
 
     QProcess* second = startProgram(&owner, oversized().mid(1));
     ASSERT_TRUE(finishes(*second));
@@ -305,4 +314,68 @@ TEST(SingleInstanceHostile, SomethingThatIsNotASocketAtThePathStopsTheStart)
     SingleInstance first;
     EXPECT_TRUE(first.listen());
     EXPECT_FALSE(first.pathInTheWay());
+}
+
+// A copy started in another session (another runtime folder, so the socket is out of its reach) on
+// the same home never runs beside the first: it says why and ends, and the first keeps its stores.
+TEST(SingleInstanceHostile, ACopyOfAnotherSessionOnTheSameHomeEndsWithAMessage)
+{
+    QObject owner;
+    QProcess* first = startProgram(&owner, {});
+    const QString socket = SingleInstance::socketPath(QStringLiteral("quillmoor.sock"));
+    ASSERT_TRUE(awaitRunningCopy(*first, socket));
+
+    auto* second = new QProcess(&owner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), qmtest::makeTempDir());
+    second->setProcessEnvironment(environment);
+    second->start(QStringLiteral(QM_APP_BINARY), QStringList());
+    ASSERT_TRUE(finishes(*second));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(second->readAllStandardError()).contains("already running on"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(SingleInstance::someoneListens(socket));
+
+    first->terminate();
+    ASSERT_TRUE(finishes(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+// The lock beside the stores: a second holder is told apart, and anything planted in the lock
+// file's place is neither followed nor taken for a lock, and never stops a start.
+TEST(SingleInstanceHostile, TheStoresLockIsHeldOnceAndNeverThroughAPlantedFile)
+{
+    const QString folder = qmtest::makeTempDir() + "/Quillmoor";
+    {
+        StoresLock first;
+        ASSERT_EQ(first.hold(folder), StoresLock::Result::Held);
+        EXPECT_TRUE(QFileInfo(folder + "/.running").isFile());
+        StoresLock second;
+        EXPECT_EQ(second.hold(folder), StoresLock::Result::TakenByAnother);
+    }
+    StoresLock afterTheFirstEnded;
+    EXPECT_EQ(afterTheFirstEnded.hold(folder), StoresLock::Result::Held);
+    afterTheFirstEnded.release();   // as before a relaunch
+    StoresLock relaunched;
+    EXPECT_EQ(relaunched.hold(folder), StoresLock::Result::Held);
+
+    const QString target = qmtest::makeTempDir() + "/target";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> plant;
+    } cases[] = {
+        {"a link", [&](const QString& path) { return QFile::link(target, path); }},
+        {"a FIFO", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a folder", [](const QString& path) { return QDir().mkdir(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString planted = qmtest::makeTempDir() + "/Quillmoor";
+        ASSERT_TRUE(QDir().mkdir(planted));
+        ASSERT_TRUE(c.plant(planted + "/.running"));
+        StoresLock one, two;
+        EXPECT_EQ(one.hold(planted), StoresLock::Result::Held);
+        EXPECT_EQ(two.hold(planted), StoresLock::Result::Held);
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }

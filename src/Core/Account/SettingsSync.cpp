@@ -257,7 +257,11 @@ void SettingsSync::settingChanged(const QString& key)
     if (row == rows.end())
         return;
     // Stamped even while off: a change made signed out still beats an older entry of the account.
-    m_stamps.insert(row->name, m_now());
+    // It is made after the value it replaces, whatever the clocks say: when another computer's clock
+    // ran ahead, its entry's time may still lie ahead of this clock, and stamping the change with the
+    // clock alone would have that entry win the next run and undo the change.
+    const double replaced = m_stamps.value(row->name, 0.0);
+    m_stamps.insert(row->name, std::max(m_now(), replaced + kLaterThanReplaced));
     writeStamps();
     if (m_status.state == State::off)
         return;
@@ -327,11 +331,15 @@ void SettingsSync::fetched(const std::shared_ptr<Run>& run, BackendAnswer<QByteA
     }
     const SyncPayload remote = rows->isEmpty() ? SyncPayload() : SyncPayload::decode(rows->first().payload);
     const SyncEntries local = localEntries();
-    const SyncEntries merged = SettingsMerge::merge(local, SettingsMerge::sanitised(remote.entries, m_now()));
+    const SyncEntries cleaned = SettingsMerge::sanitised(remote.entries, m_now());
+    const SyncEntries merged = SettingsMerge::merge(local, cleaned);
     apply(merged, local);
     // Nothing is written when the row would come out as it is: what is compared is what would be
-    // written, so no value that a JSON text cannot hold starts a rewrite that changes nothing.
-    if (SyncPayload::decode(SyncPayload{merged, {}}.encode()).entries == remote.entries) {
+    // written, so no value that a JSON text cannot hold starts a rewrite that changes nothing. Nor
+    // when it differs only by this run's cleaning: a computer whose clock runs far ahead writes its
+    // own times back at its next run, and the two would rewrite the row in turn for as long as both run.
+    const SyncEntries written = SyncPayload::decode(SyncPayload{merged, {}}.encode()).entries;
+    if (written == remote.entries || written == SyncPayload::decode(SyncPayload{cleaned, {}}.encode()).entries) {
         succeeded(run);
         return;
     }

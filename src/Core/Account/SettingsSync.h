@@ -1,7 +1,8 @@
 #pragma once
 
 // Keeps the 34 synced settings equal between the user's computers through one row per user in the
-// account backend's "user_settings". Each local change of a synced setting is stamped with its time;
+// account backend's "user_settings". Each local change of a synced setting is stamped with its time,
+// and never earlier than the entry it replaces (another computer's clock may run ahead of this one);
 // a run fetches the row, merges it with this computer's entries (the later change wins, a tie goes to
 // the backend), writes the winners into the settings, and uploads the merged entries when they differ
 // from the row. Runs follow local changes (1.5 s after the last of a burst), sign-in, the program
@@ -52,6 +53,8 @@ public:
     };
 
     static inline const QString stampsKey = QStringLiteral("QVR.sync.stamps");
+    // How much later than the entry it replaces a local change is stamped, at the least (seconds).
+    static constexpr double kLaterThanReplaced = 0.001;
     static inline const QString lastSyncedKey = QStringLiteral("QVR.sync.lastSynced");
     // The wait after the last local change before a run.
     static constexpr double kDebounceSeconds = 1.5;

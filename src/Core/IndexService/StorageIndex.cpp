@@ -281,7 +281,11 @@ bool StorageIndex::fullScanIsDue() const
     if (base.version != StorageSnapshot::currentVersion)
         return true;
     const int hours = std::max(1, env().rescanIntervalHours ? env().rescanIntervalHours() : 6);
-    return clock().reference() - base.fullyScannedAt >= double(hours) * 3600.0;
+    const double interval = double(hours) * 3600.0;
+    // A scan further ahead than an interval was stamped by a clock since put back (a day, or the
+    // year it ran ahead): its age is unknown, and waiting for the clock to catch up could be a year.
+    const double age = clock().reference() - base.fullyScannedAt;
+    return age >= interval || age < -interval;
 }
 
 bool StorageIndex::fullScanComing() const

@@ -226,6 +226,55 @@ TEST_F(SettingsSyncFixture, OnEqualTimesTheAccountWinsAndANewerLocalChangeBeatsI
     EXPECT_EQ(storedPayload().entries.value(QStringLiteral("density")).value, SyncValue(QStringLiteral("comfortable")));
 }
 
+// Another computer's clock runs ahead of this one's (within the day a time may lie ahead): a change
+// made here after its value arrived is the later one, here and in the row the other computer reads.
+TEST_F(SettingsSyncFixture, AChangeMadeAfterAFastClocksValueArrivedIsNeverUndone)
+{
+    const double day = 86'400;
+    signedIn();
+    const struct {
+        const char* name;
+        double ahead;
+    } clocks[] = {{"ten minutes ahead", 600}, {"twenty hours ahead", day - 4 * 3600}};
+    for (const auto& clock : clocks) {
+        SCOPED_TRACE(clock.name);
+        settings().setAccent(AccentChoice::forest);
+        fireTimers();
+        settle();
+        otherComputerWrites({{QStringLiteral("accent"), {QStringLiteral("slate"), now + clock.ahead}}});
+        ASSERT_TRUE(qmtest::waitUntil([this] { return settings().accent() == AccentChoice::slate; }));
+        settle();
+
+        now += 30;
+        const int fetches = server.fetches;
+        settings().setAccent(AccentChoice::ember);
+        fireTimers();
+        ASSERT_TRUE(qmtest::waitUntil([&] { return server.fetches > fetches; }));
+        settle();
+        EXPECT_EQ(settings().accent(), AccentChoice::ember);
+        EXPECT_EQ(storedPayload().entries.value(QStringLiteral("accent")).value, SyncValue(QStringLiteral("ember")));
+        now += 60;
+    }
+}
+
+// A computer whose clock runs a year ahead writes its own times back whenever the row holds others:
+// cleaning them here is no reason to write the row, or the two computers would rewrite it in turn
+// for as long as both run.
+TEST_F(SettingsSyncFixture, AFarFastClocksRowIsTakenWithoutRewritingIt)
+{
+    const double year = 365 * 86'400.0;
+    signedIn();
+    const int upserts = server.upserts;
+    for (int round = 0; round < 3; ++round) {
+        const int fetches = server.fetches;
+        otherComputerWrites({{QStringLiteral("accent"), {QStringLiteral("slate"), now + year}}});
+        ASSERT_TRUE(qmtest::waitUntil([&] { return server.fetches > fetches; }));
+        settle();
+    }
+    EXPECT_EQ(settings().accent(), AccentChoice::slate);
+    EXPECT_EQ(server.upserts, upserts);
+}
+
 TEST_F(SettingsSyncFixture, RunsAskedForDuringARunGiveExactlyOneMore)
 {
     signedIn();

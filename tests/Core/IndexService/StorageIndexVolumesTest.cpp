@@ -149,6 +149,20 @@ TEST(StorageIndexVolumes, TheIndexClockStampsScansDaysAndDueness)
     ASSERT_EQ(world.rows.size(), 2);
     EXPECT_EQ(world.rows[1].today, DayIndex::index(start.addSecs(31 * 3600)));
     EXPECT_GT(world.rows[1].today, firstDay);
+
+    // A clock put back (a day, or the year it ran ahead) leaves the last full scan in its future:
+    // how old that scan is cannot be told, so a scan is due instead of waited for until the clock
+    // has caught up. An hour back is within the interval and changes nothing.
+    const struct {
+        const char* name;
+        std::chrono::hours back;
+        bool due;
+    } clocks[] = {{"an hour back", 1h, false}, {"a day back", 24h, true}, {"a year back", 365 * 24h, true}};
+    for (const auto& clock : clocks) {
+        SCOPED_TRACE(clock.name);
+        nowMs = start.toMSecsSinceEpoch() - std::chrono::duration_cast<std::chrono::milliseconds>(clock.back).count();
+        EXPECT_EQ(index->fullScanIsDue(), clock.due);
+    }
 }
 
 TEST(StorageIndexVolumes, ReindexAskedDuringABootReadRunsOnceMore)
