@@ -115,7 +115,7 @@ Item {
         }
     }
     // The menu is made on the first right press.
-    property Menu menu: null
+    property FileMenuPanel menu: null
     function openMenu() {
         if (!menu)
             menu = menuComponent.createObject(cover)

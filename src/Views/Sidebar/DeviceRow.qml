@@ -46,7 +46,7 @@ SidebarRow {
     }
 
     // The menu is made on the first right press: most rows never show one.
-    property Menu menu: null
+    property FileMenuPanel menu: null
     function openMenu(x, y) {
         if (!menu)
             menu = menuComponent.createObject(row)
