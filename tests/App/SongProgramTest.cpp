@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QVideoSink>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <sys/prctl.h>
 
 using namespace qm;
@@ -116,6 +119,10 @@ public:
         }
         return true;
     }
+
+    // Stops the server where it stands (it keeps its clients' connections and answers none), or
+    // lets it go on.
+    void stall(bool stalled) { ::kill(pid_t(m_server.processId()), stalled ? SIGSTOP : SIGCONT); }
 
 private:
     QTemporaryDir m_runtime{QStringLiteral("/tmp/quillmoor-pulse-XXXXXX")};
@@ -384,5 +391,76 @@ TEST(SongPlayerSoundServer, AfterTheSoundServerRestartsUnderARestingSongTheNextP
         EXPECT_TRUE(playsOn(0)) << "the next song never played " << failure.value_or(QString()).toStdString();
         backend.pause();
     }
+    backend.shutDown();
+}
+
+// A sound server that takes the connection and then answers nothing (PulseAudio or PipeWire under
+// load, or stopped). Opening a stream on it waits for as long as it stalls, and the player opened
+// one on the main thread before each file: the window froze until the server answered again. Now a
+// song started then says the server isn't answering, while the server still stalls, and once it
+// answers again the next song plays. The server is let go on after a while whatever happens, so a
+// player that waits for it holds the test up rather than hanging it.
+TEST(SongPlayerSoundServer, AStalledSoundServerHoldsNoPlayerCallAndTheNextSongPlaysOnceItAnswers)
+{
+    NullSinkServer sound;
+    QString pactl;
+    if (const QString missing = soundStreamsMissing(sound, &pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QtPlayerBackend::chooseMediaBackend();
+    // (A server of an earlier test went away: Qt takes a while to connect to this one.)
+    ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "the null sink is no sound device to Qt";
+    const QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
+    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));   // 30 s
+
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    double at = 0;
+    PlayerBackend::Events events;
+    events.failed = [&](int, const QString& text) { failure = text; };
+    events.time = [&](int, double seconds) { at = seconds; };
+    backend.setEvents(std::move(events));
+
+    const auto playsOn = [&] {
+        return qmtest::waitUntil([&] { return (at > 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s) && !failure;
+    };
+    backend.load(1, song);
+    backend.play();
+    ASSERT_TRUE(playsOn()) << "the song never played " << failure.value_or(QString()).toStdString();
+    backend.pause();
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool letGo = false;
+    std::atomic<bool> answering{false};
+    sound.stall(true);
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, 60s, [&] { return letGo; });
+        sound.stall(false);
+        answering = true;
+    });
+    const auto resume = [&] {
+        {
+            std::lock_guard lock(mutex);
+            letGo = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+    };
+    backend.load(2, song);
+    backend.play();
+    const bool said = qmtest::waitUntil([&] { return failure.has_value(); }, 40s);
+    const bool stillStalled = !answering;
+    resume();
+    ASSERT_TRUE(said) << "no word of the stalled server";
+    EXPECT_TRUE(stillStalled) << "the player waited on the stalled server";
+    EXPECT_EQ(*failure, QtPlayerBackend::soundServerStalled());
+
+    failure.reset();
+    ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s));
+    at = 0;
+    backend.load(3, song);
+    backend.play();
+    EXPECT_TRUE(playsOn()) << "the next song never played " << failure.value_or(QString()).toStdString();
     backend.shutDown();
 }
