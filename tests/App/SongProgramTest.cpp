@@ -464,3 +464,54 @@ TEST(SongPlayerSoundServer, AStalledSoundServerHoldsNoPlayerCallAndTheNextSongPl
     EXPECT_TRUE(playsOn()) << "the next song never played " << failure.value_or(QString()).toStdString();
     backend.shutDown();
 }
+
+// The sound server restarts under a song resting paused, and Play resumes that same song: its
+// stream died with the old server, and Qt's player went on writing into it and crashed. The song
+// goes on from where it rested, through the new server.
+TEST(SongPlayerSoundServer, PlayResumesAPausedSongThroughARestartedSoundServer)
+{
+    auto sound = std::make_unique<NullSinkServer>();
+    QString pactl;
+    if (const QString missing = soundStreamsMissing(*sound, &pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QtPlayerBackend::chooseMediaBackend();
+    ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "the null sink is no sound device to Qt";
+    const QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
+    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));   // 30 s
+
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    double at = 0;
+    PlayerBackend::Events events;
+    events.failed = [&](int, const QString& text) { failure = text; };
+    events.time = [&](int, double seconds) { at = seconds; };
+    backend.setEvents(std::move(events));
+    const auto playsOn = [&](double from) {
+        return qmtest::waitUntil([&] { return (at > from + 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s)
+               && !failure;
+    };
+    backend.load(1, song);
+    backend.play();
+    ASSERT_TRUE(playsOn(0)) << "the song never played " << failure.value_or(QString()).toStdString();
+    // With the server still there, the song goes on on its own stream (a new one costs some sound).
+    const QByteArray stream = soundStreams(pactl).split('\t').value(0);
+    backend.pause();
+    backend.play();
+    ASSERT_TRUE(playsOn(backend.position()));
+    EXPECT_EQ(soundStreams(pactl).split('\t').value(0), stream) << "a plain resume opened another stream";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        backend.pause();
+        const double rested = backend.position();
+        sound.reset();
+        sound = std::make_unique<NullSinkServer>();
+        QString why;
+        ASSERT_TRUE(sound->start(&why)) << why.toStdString();
+        ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "Qt never reconnected";
+        backend.play();
+        EXPECT_TRUE(playsOn(rested)) << "the song never went on " << failure.value_or(QString()).toStdString();
+        EXPECT_GE(backend.position(), rested) << "the song started over";
+    }
+    backend.shutDown();
+}

@@ -2,6 +2,7 @@
 
 #include "Platform/Mailbox.h"
 #include "Platform/MediaTags.h"
+#include "Platform/SoundServerWatch.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -216,6 +217,7 @@ void QtPlayerBackend::start(int item, const QString& path, double duration, bool
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
     // (unload() took the last file's output away: this one's opens on the server there is now.)
+    m_streamServer = SoundServerWatch::connectionsLost();
     player()->setAudioOutput(sound ? m_audio : nullptr);
     showPicture(hasVideo);
     m_player->setSource(QUrl::fromLocalFile(path));
@@ -272,10 +274,38 @@ void QtPlayerBackend::unload()
 void QtPlayerBackend::play()
 {
     m_wantsPlay = true;
+    if (m_ready && m_player->audioOutput() && SoundServerWatch::connectionsLost() != m_streamServer) {
+        reopenSound();
+        return;
+    }
     if (m_ready) {
         m_player->play();
         m_ticker.start();
     }
+}
+
+void QtPlayerBackend::reopenSound()
+{
+    // The stream died with the server it stood on (a restart of the desktop's sound service while
+    // the song rested): resumed, Qt's player wrote into it and crashed. The output goes, and comes
+    // back on a stream of the server there is now, if one opens.
+    m_player->setAudioOutput(nullptr);
+    const int item = m_item;
+    m_soundCheck.ask([this, item](SoundOutputCheck::Answer answer) {
+        if (item != m_item || !m_ready || m_shutDown)
+            return;
+        if (answer == SoundOutputCheck::Answer::opens) {
+            m_streamServer = SoundServerWatch::connectionsLost();
+            m_player->setAudioOutput(m_audio);
+        } else if (!m_hasPicture) {
+            fail(answer == SoundOutputCheck::Answer::stalled ? soundServerStalled() : noSoundDevice());
+            return;
+        }
+        if (m_wantsPlay) {
+            m_player->play();
+            m_ticker.start();
+        }
+    });
 }
 
 void QtPlayerBackend::pause()

@@ -71,6 +71,8 @@ private:
     // Gives the player a sink for a film (the picture shown, else our stand-in), and none for a
     // file without a picture.
     void showPicture(bool hasPicture);
+    // Gives the player a stream on the sound server there is now, then plays if still wanted.
+    void reopenSound();
     void finishSeeks();
     void fail(const QString& why);
 
@@ -90,6 +92,7 @@ private:
     bool m_ready = false;       // the player has the item's source
     bool m_shutDown = false;    // the program is ending: no player any more
     bool m_wantsPlay = false;
+    int m_streamServer = 0;     // the sound server's losses when the item's stream was opened
     std::optional<qint64> m_pendingPosition;
     std::vector<std::function<void()>> m_seeksWaiting;
 };
