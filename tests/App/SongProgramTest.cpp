@@ -394,6 +394,39 @@ TEST(SongPlayerSoundServer, AfterTheSoundServerRestartsUnderARestingSongTheNextP
     backend.shutDown();
 }
 
+// The real player with its failures and position kept, and a 30 s song with a cover, for the tests
+// that work the sound server under it. Main thread.
+struct HeardPlayer {
+    QString pactl;
+    QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    double at = 0;
+
+    HeardPlayer()
+    {
+        PlayerBackend::Events events;
+        events.failed = [this](int, const QString& text) { failure = text; };
+        events.time = [this](int, double seconds) { at = seconds; };
+        backend.setEvents(std::move(events));
+    }
+    // Writes the song, and waits until Qt has a sound device (Qt takes a while to connect to the
+    // server of a test after an earlier one's went away).
+    void ready()
+    {
+        QtPlayerBackend::chooseMediaBackend();
+        ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "the null sink is no sound device to Qt";
+        ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));
+    }
+    // Plays through the server there is now, from `from` on.
+    bool playsOn(double from)
+    {
+        return qmtest::waitUntil([&] { return (at > from + 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s)
+               && !failure;
+    }
+    std::string why() const { return failure.value_or(QString()).toStdString(); }
+};
+
 // A sound server that takes the connection and then answers nothing (PulseAudio or PipeWire under
 // load, or stopped). Opening a stream on it waits for as long as it stalls, and the player opened
 // one on the main thread before each file: the window froze until the server answered again. Now a
@@ -403,29 +436,14 @@ TEST(SongPlayerSoundServer, AfterTheSoundServerRestartsUnderARestingSongTheNextP
 TEST(SongPlayerSoundServer, AStalledSoundServerHoldsNoPlayerCallAndTheNextSongPlaysOnceItAnswers)
 {
     NullSinkServer sound;
-    QString pactl;
-    if (const QString missing = soundStreamsMissing(sound, &pactl); !missing.isEmpty())
+    HeardPlayer heard;
+    if (const QString missing = soundStreamsMissing(sound, &heard.pactl); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
-    QtPlayerBackend::chooseMediaBackend();
-    // (A server of an earlier test went away: Qt takes a while to connect to this one.)
-    ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "the null sink is no sound device to Qt";
-    const QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
-    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));   // 30 s
-
-    QtPlayerBackend backend;
-    std::optional<QString> failure;
-    double at = 0;
-    PlayerBackend::Events events;
-    events.failed = [&](int, const QString& text) { failure = text; };
-    events.time = [&](int, double seconds) { at = seconds; };
-    backend.setEvents(std::move(events));
-
-    const auto playsOn = [&] {
-        return qmtest::waitUntil([&] { return (at > 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s) && !failure;
-    };
-    backend.load(1, song);
+    ASSERT_NO_FATAL_FAILURE(heard.ready());
+    QtPlayerBackend& backend = heard.backend;
+    backend.load(1, heard.song);
     backend.play();
-    ASSERT_TRUE(playsOn()) << "the song never played " << failure.value_or(QString()).toStdString();
+    ASSERT_TRUE(heard.playsOn(0)) << "the song never played " << heard.why();
     backend.pause();
 
     std::mutex mutex;
@@ -447,21 +465,21 @@ TEST(SongPlayerSoundServer, AStalledSoundServerHoldsNoPlayerCallAndTheNextSongPl
         wake.notify_all();
         watchdog.join();
     };
-    backend.load(2, song);
+    backend.load(2, heard.song);
     backend.play();
-    const bool said = qmtest::waitUntil([&] { return failure.has_value(); }, 40s);
+    const bool said = qmtest::waitUntil([&] { return heard.failure.has_value(); }, 40s);
     const bool stillStalled = !answering;
     resume();
     ASSERT_TRUE(said) << "no word of the stalled server";
     EXPECT_TRUE(stillStalled) << "the player waited on the stalled server";
-    EXPECT_EQ(*failure, QtPlayerBackend::soundServerStalled());
+    EXPECT_EQ(*heard.failure, QtPlayerBackend::soundServerStalled());
 
-    failure.reset();
+    heard.failure.reset();
     ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s));
-    at = 0;
-    backend.load(3, song);
+    heard.at = 0;
+    backend.load(3, heard.song);
     backend.play();
-    EXPECT_TRUE(playsOn()) << "the next song never played " << failure.value_or(QString()).toStdString();
+    EXPECT_TRUE(heard.playsOn(0)) << "the next song never played " << heard.why();
     backend.shutDown();
 }
 
@@ -471,28 +489,16 @@ TEST(SongPlayerSoundServer, AStalledSoundServerHoldsNoPlayerCallAndTheNextSongPl
 TEST(SongPlayerSoundServer, PlayResumesAPausedSongThroughARestartedSoundServer)
 {
     auto sound = std::make_unique<NullSinkServer>();
-    QString pactl;
-    if (const QString missing = soundStreamsMissing(*sound, &pactl); !missing.isEmpty())
+    HeardPlayer heard;
+    if (const QString missing = soundStreamsMissing(*sound, &heard.pactl); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
-    QtPlayerBackend::chooseMediaBackend();
-    ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "the null sink is no sound device to Qt";
-    const QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
-    ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));   // 30 s
-
-    QtPlayerBackend backend;
-    std::optional<QString> failure;
-    double at = 0;
-    PlayerBackend::Events events;
-    events.failed = [&](int, const QString& text) { failure = text; };
-    events.time = [&](int, double seconds) { at = seconds; };
-    backend.setEvents(std::move(events));
-    const auto playsOn = [&](double from) {
-        return qmtest::waitUntil([&] { return (at > from + 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s)
-               && !failure;
-    };
-    backend.load(1, song);
+    ASSERT_NO_FATAL_FAILURE(heard.ready());
+    QtPlayerBackend& backend = heard.backend;
+    const QString& pactl = heard.pactl;
+    const auto playsOn = [&](double from) { return heard.playsOn(from); };
+    backend.load(1, heard.song);
     backend.play();
-    ASSERT_TRUE(playsOn(0)) << "the song never played " << failure.value_or(QString()).toStdString();
+    ASSERT_TRUE(playsOn(0)) << "the song never played " << heard.why();
     // With the server still there, the song goes on on its own stream (a new one costs some sound).
     const QByteArray stream = soundStreams(pactl).split('\t').value(0);
     backend.pause();
@@ -510,7 +516,7 @@ TEST(SongPlayerSoundServer, PlayResumesAPausedSongThroughARestartedSoundServer)
         ASSERT_TRUE(sound->start(&why)) << why.toStdString();
         ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "Qt never reconnected";
         backend.play();
-        EXPECT_TRUE(playsOn(rested)) << "the song never went on " << failure.value_or(QString()).toStdString();
+        EXPECT_TRUE(playsOn(rested)) << "the song never went on " << heard.why();
         EXPECT_GE(backend.position(), rested) << "the song started over";
     }
     backend.shutDown();
