@@ -31,6 +31,8 @@ PACKAGES=(
   libsecret-1-dev
   # the X server's answers Qt does not give (whether a compositing manager runs)
   libxcb1-dev
+  # the sound server's restarts, which Qt's player does not notice
+  libpulse-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # tests: GoogleTest, libplist as the property-list reference, trash-cli for Trash interoperability
   googletest libgtest-dev libgmock-dev libplist-dev libplist-utils trash-cli

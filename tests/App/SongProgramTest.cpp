@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QVideoSink>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <sys/prctl.h>
 
 using namespace qm;
@@ -116,6 +119,10 @@ public:
         }
         return true;
     }
+
+    // Stops the server where it stands (it keeps its clients' connections and answers none), or
+    // lets it go on.
+    void stall(bool stalled) { ::kill(pid_t(m_server.processId()), stalled ? SIGSTOP : SIGCONT); }
 
 private:
     QTemporaryDir m_runtime{QStringLiteral("/tmp/quillmoor-pulse-XXXXXX")};
@@ -383,6 +390,134 @@ TEST(SongPlayerSoundServer, AfterTheSoundServerRestartsUnderARestingSongTheNextP
         backend.play();
         EXPECT_TRUE(playsOn(0)) << "the next song never played " << failure.value_or(QString()).toStdString();
         backend.pause();
+    }
+    backend.shutDown();
+}
+
+// The real player with its failures and position kept, and a 30 s song with a cover, for the tests
+// that work the sound server under it. Main thread.
+struct HeardPlayer {
+    QString pactl;
+    QString song = qmtest::makeTempDir(QStringLiteral("music")) + QStringLiteral("/Red Sun.mp3");
+    QtPlayerBackend backend;
+    std::optional<QString> failure;
+    double at = 0;
+
+    HeardPlayer()
+    {
+        PlayerBackend::Events events;
+        events.failed = [this](int, const QString& text) { failure = text; };
+        events.time = [this](int, double seconds) { at = seconds; };
+        backend.setEvents(std::move(events));
+    }
+    // Writes the song, and waits until Qt has a sound device (Qt takes a while to connect to the
+    // server of a test after an earlier one's went away).
+    void ready()
+    {
+        QtPlayerBackend::chooseMediaBackend();
+        ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "the null sink is no sound device to Qt";
+        ASSERT_TRUE(qmtest::writeMp3(song, qmtest::jpegBytes(64, 64, QColor(200, 40, 30)), 1150));
+    }
+    // Plays through the server there is now, from `from` on.
+    bool playsOn(double from)
+    {
+        return qmtest::waitUntil([&] { return (at > from + 0.5 && !soundStreams(pactl).isEmpty()) || failure; }, 60s)
+               && !failure;
+    }
+    std::string why() const { return failure.value_or(QString()).toStdString(); }
+};
+
+// A sound server that takes the connection and then answers nothing (PulseAudio or PipeWire under
+// load, or stopped). Opening a stream on it waits for as long as it stalls, and the player opened
+// one on the main thread before each file: the window froze until the server answered again. Now a
+// song started then says the server isn't answering, while the server still stalls, and once it
+// answers again the next song plays. The server is let go on after a while whatever happens, so a
+// player that waits for it holds the test up rather than hanging it.
+TEST(SongPlayerSoundServer, AStalledSoundServerHoldsNoPlayerCallAndTheNextSongPlaysOnceItAnswers)
+{
+    NullSinkServer sound;
+    HeardPlayer heard;
+    if (const QString missing = soundStreamsMissing(sound, &heard.pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(heard.ready());
+    QtPlayerBackend& backend = heard.backend;
+    backend.load(1, heard.song);
+    backend.play();
+    ASSERT_TRUE(heard.playsOn(0)) << "the song never played " << heard.why();
+    backend.pause();
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool letGo = false;
+    std::atomic<bool> answering{false};
+    sound.stall(true);
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, 60s, [&] { return letGo; });
+        sound.stall(false);
+        answering = true;
+    });
+    const auto resume = [&] {
+        {
+            std::lock_guard lock(mutex);
+            letGo = true;
+        }
+        wake.notify_all();
+        watchdog.join();
+    };
+    backend.load(2, heard.song);
+    backend.play();
+    const bool said = qmtest::waitUntil([&] { return heard.failure.has_value(); }, 40s);
+    const bool stillStalled = !answering;
+    resume();
+    ASSERT_TRUE(said) << "no word of the stalled server";
+    EXPECT_TRUE(stillStalled) << "the player waited on the stalled server";
+    EXPECT_EQ(*heard.failure, QtPlayerBackend::soundServerStalled());
+
+    heard.failure.reset();
+    ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s));
+    heard.at = 0;
+    backend.load(3, heard.song);
+    backend.play();
+    EXPECT_TRUE(heard.playsOn(0)) << "the next song never played " << heard.why();
+    backend.shutDown();
+}
+
+// The sound server restarts under a song resting paused, and Play resumes that same song: its
+// stream died with the old server, and Qt's player went on writing into it and crashed. The song
+// goes on from where it rested, through the new server.
+TEST(SongPlayerSoundServer, PlayResumesAPausedSongThroughARestartedSoundServer)
+{
+    auto sound = std::make_unique<NullSinkServer>();
+    HeardPlayer heard;
+    if (const QString missing = soundStreamsMissing(*sound, &heard.pactl); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(heard.ready());
+    QtPlayerBackend& backend = heard.backend;
+    const QString& pactl = heard.pactl;
+    const auto playsOn = [&](double from) { return heard.playsOn(from); };
+    backend.load(1, heard.song);
+    backend.play();
+    ASSERT_TRUE(playsOn(0)) << "the song never played " << heard.why();
+    // With the server still there, the song goes on on its own stream (a new one costs some sound).
+    const QByteArray stream = soundStreams(pactl).split('\t').value(0);
+    backend.pause();
+    backend.play();
+    ASSERT_TRUE(playsOn(backend.position()));
+    EXPECT_EQ(soundStreams(pactl).split('\t').value(0), stream) << "a plain resume opened another stream";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        backend.pause();
+        const double rested = backend.position();
+        sound.reset();
+        sound = std::make_unique<NullSinkServer>();
+        QString why;
+        ASSERT_TRUE(sound->start(&why)) << why.toStdString();
+        ASSERT_TRUE(qmtest::waitUntil([] { return QtPlayerBackend::hasSoundDevice(); }, 60s)) << "Qt never reconnected";
+        backend.play();
+        EXPECT_TRUE(playsOn(rested)) << "the song never went on " << heard.why();
+        EXPECT_GE(backend.position(), rested) << "the song started over";
     }
     backend.shutDown();
 }

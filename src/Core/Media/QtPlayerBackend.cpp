@@ -2,6 +2,7 @@
 
 #include "Platform/Mailbox.h"
 #include "Platform/MediaTags.h"
+#include "Platform/SoundServerWatch.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -24,10 +25,24 @@ QString qtPlayerBackendText(const char* text)
 }
 
 constexpr double kQtPlayerCheckBudget = 5.0; // seconds a file may take to show it is media
+// A healthy server opens a stream in milliseconds, a busy one in some hundred.
+constexpr std::chrono::milliseconds kSoundOpenBound{4000};
+
+// Opens a stream on the default output and closes it; waits on the sound server. Any thread.
+bool soundStreamOpens()
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QAudioSink probe(device, device.preferredFormat());
+    const QIODevice* stream = probe.start();
+    const bool opened = stream && probe.error() == QAudio::NoError;
+    probe.stop();
+    return opened;
+}
 
 } // namespace
 
-QtPlayerBackend::QtPlayerBackend(QObject* parent) : QObject(parent), m_mailbox(std::make_shared<Mailbox>(this))
+QtPlayerBackend::QtPlayerBackend(QObject* parent)
+    : QObject(parent), m_soundCheck(&soundStreamOpens, kSoundOpenBound), m_mailbox(std::make_shared<Mailbox>(this))
 {
     m_checks.setMaxThreadCount(2);
     m_ticker.setInterval(250);
@@ -123,6 +138,11 @@ QString QtPlayerBackend::noSoundDevice()
     return qtPlayerBackendText("No sound output device is available.");
 }
 
+QString QtPlayerBackend::soundServerStalled()
+{
+    return qtPlayerBackendText("The sound server isn’t answering.");
+}
+
 void QtPlayerBackend::chooseMediaBackend()
 {
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
@@ -136,12 +156,7 @@ bool QtPlayerBackend::hasSoundDevice()
     // Qt lists the devices of a sound server that has gone away (until it reconnects, some
     // seconds after the server is back), and a sound output made then hands Qt's player no stream
     // to write into: it crashed writing. A stream of our own tells whether one opens now.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    QAudioSink probe(device, device.preferredFormat());
-    const QIODevice* stream = probe.start();
-    const bool opened = stream && probe.error() == QAudio::NoError;
-    probe.stop();
-    return opened;
+    return soundStreamOpens();
 }
 
 double QtPlayerBackend::position() const
@@ -175,10 +190,25 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
             m_events.failed(item, QString());
         return;
     }
-    const bool sound = hasSoundDevice();
+    // The list is Qt's, read here: the first read sets up Qt's sound devices on this thread.
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        start(item, path, duration, hasVideo, hasAudio, SoundOutputCheck::Answer::none);
+        return;
+    }
+    m_soundCheck.ask([this, item, path, duration, hasVideo, hasAudio](SoundOutputCheck::Answer sound) {
+        start(item, path, duration, hasVideo, hasAudio, sound);
+    });
+}
+
+void QtPlayerBackend::start(int item, const QString& path, double duration, bool hasVideo, bool hasAudio,
+                            SoundOutputCheck::Answer answer)
+{
+    if (item != m_item || m_shutDown)
+        return;
+    const bool sound = answer == SoundOutputCheck::Answer::opens;
     if (hasAudio && !hasVideo && !sound) {
         if (m_events.failed)
-            m_events.failed(item, noSoundDevice());
+            m_events.failed(item, answer == SoundOutputCheck::Answer::stalled ? soundServerStalled() : noSoundDevice());
         return;
     }
     if (duration > 0 && m_events.duration)
@@ -187,6 +217,7 @@ void QtPlayerBackend::checked(int item, const QString& path, bool playable, doub
     // A film's sound goes nowhere without a device: Qt 6.4's FFmpeg player then writes its sound
     // into a sink that never opened and crashes, so the film plays without an audio output.
     // (unload() took the last file's output away: this one's opens on the server there is now.)
+    m_streamServer = SoundServerWatch::connectionsLost();
     player()->setAudioOutput(sound ? m_audio : nullptr);
     showPicture(hasVideo);
     m_player->setSource(QUrl::fromLocalFile(path));
@@ -243,10 +274,38 @@ void QtPlayerBackend::unload()
 void QtPlayerBackend::play()
 {
     m_wantsPlay = true;
+    if (m_ready && m_player->audioOutput() && SoundServerWatch::connectionsLost() != m_streamServer) {
+        reopenSound();
+        return;
+    }
     if (m_ready) {
         m_player->play();
         m_ticker.start();
     }
+}
+
+void QtPlayerBackend::reopenSound()
+{
+    // The stream died with the server it stood on (a restart of the desktop's sound service while
+    // the song rested): resumed, Qt's player wrote into it and crashed. The output goes, and comes
+    // back on a stream of the server there is now, if one opens.
+    m_player->setAudioOutput(nullptr);
+    const int item = m_item;
+    m_soundCheck.ask([this, item](SoundOutputCheck::Answer answer) {
+        if (item != m_item || !m_ready || m_shutDown)
+            return;
+        if (answer == SoundOutputCheck::Answer::opens) {
+            m_streamServer = SoundServerWatch::connectionsLost();
+            m_player->setAudioOutput(m_audio);
+        } else if (!m_hasPicture) {
+            fail(answer == SoundOutputCheck::Answer::stalled ? soundServerStalled() : noSoundDevice());
+            return;
+        }
+        if (m_wantsPlay) {
+            m_player->play();
+            m_ticker.start();
+        }
+    });
 }
 
 void QtPlayerBackend::pause()

@@ -13,6 +13,7 @@
 // (some 17 MiB resident), is made with the first file loaded or picture asked for. Main thread only.
 
 #include "Core/Media/PlayerBackend.h"
+#include "Core/Media/SoundOutputCheck.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,19 +54,25 @@ public:
 
     // The text of a failure when no sound device exists.
     static QString noSoundDevice();
+    // The text of a failure when the sound server takes no new stream in time (busy or stalled).
+    static QString soundServerStalled();
     // Qt 6.4 picks GStreamer unless told otherwise; we play through FFmpeg (the same decoders as
     // the probe) unless the user chose a backend. Before the first player is made.
     static void chooseMediaBackend();
     // Whether the desktop offers a sound output that opens now (a sound server that went away
-    // offers none, though Qt may still list its devices).
+    // offers none, though Qt may still list its devices). Waits on the sound server: the player
+    // asks through m_soundCheck, off the main thread.
     static bool hasSoundDevice();
 
 private:
     QMediaPlayer* player();   // made on first use
     void checked(int item, const QString& path, bool playable, double duration, bool hasVideo, bool hasAudio);
+    void start(int item, const QString& path, double duration, bool hasVideo, bool hasAudio, SoundOutputCheck::Answer sound);
     // Gives the player a sink for a film (the picture shown, else our stand-in), and none for a
     // file without a picture.
     void showPicture(bool hasPicture);
+    // Gives the player a stream on the sound server there is now, then plays if still wanted.
+    void reopenSound();
     void finishSeeks();
     void fail(const QString& why);
 
@@ -79,11 +86,13 @@ private:
     QTimer m_ticker;
     QTimer m_seekFallback;
     QThreadPool m_checks;
+    SoundOutputCheck m_soundCheck;
     std::shared_ptr<Mailbox> m_mailbox;
     int m_item = 0;
     bool m_ready = false;       // the player has the item's source
     bool m_shutDown = false;    // the program is ending: no player any more
     bool m_wantsPlay = false;
+    int m_streamServer = 0;     // the sound server's losses when the item's stream was opened
     std::optional<qint64> m_pendingPosition;
     std::vector<std::function<void()>> m_seeksWaiting;
 };
