@@ -27,14 +27,15 @@ public:
     std::atomic<int> lost{0};
 
 private:
-    // On the loop's thread (or under its lock). NOFAIL: with no server yet, waits for one to appear.
+    // On the loop's thread (or under its lock). NOFAIL: with no server yet, waits for one to appear;
+    // NOAUTOSPAWN: a watch never starts a sound server of its own.
     void connect()
     {
         m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Quillmoor sound server watch");
         if (!m_context)
             return;
         pa_context_set_state_callback(m_context, &ServerConnection::changed, this);
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFAIL, nullptr) < 0)
+        if (pa_context_connect(m_context, nullptr, pa_context_flags_t(PA_CONTEXT_NOFAIL | PA_CONTEXT_NOAUTOSPAWN), nullptr) < 0)
             drop();
     }
 
