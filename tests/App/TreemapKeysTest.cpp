@@ -1,6 +1,7 @@
 // The dashboard's treemap under the keyboard alone, in the program's window as main wires it: Tab
 // reaches a block, the arrows move between blocks, Return enters a folder with the keys on its first
-// block, Backspace goes back with the keys on the folder left, and the Menu key opens the card's menu.
+// block, Backspace or Alt+Up go back with the keys on the folder left, and the Menu key opens the card's
+// menu.
 #include "Core/DashboardGrid/DashboardJump.h"
 #include "Core/Browser/Browser.h"
 #include "Core/Settings/AppSettings.h"
@@ -88,17 +89,20 @@ TEST_F(TreemapKeys, TheMapIsWalkedEnteredLeftAndItsMenuOpenedWithTheKeys)
     EXPECT_GE(seen.size(), 2) << "the arrows moved nowhere";
     EXPECT_FALSE(seen.contains(QStringLiteral("(none)")));
 
-    // Return enters the folder held; the keys are on a block of the new level.
+    // Return enters the folder held, with the keys on a block of the new level; Backspace or Alt+Up
+    // go back, with the keys on the folder left.
     const QString entered = focusedPath();
-    press(Qt::Key_Return);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return path->property("text").toString() != top; }, 30s)) << "Return entered nothing";
-    ASSERT_TRUE(qmtest::waitUntil([&] { return focusedPath().startsWith(entered + QLatin1Char('/')); }, 30s))
-        << "the keys are on " << focusedPath().toStdString();
-
-    // Backspace goes back, with the keys on the folder left.
-    press(Qt::Key_Backspace);
-    ASSERT_TRUE(qmtest::waitUntil([&] { return path->property("text").toString() == top; }, 30s)) << "Backspace went nowhere";
-    EXPECT_TRUE(qmtest::waitUntil([&] { return focusedPath() == entered; }, 30s)) << "the keys are on " << focusedPath().toStdString();
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> backs = {{Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Up, Qt::AltModifier}};
+    for (const auto& [key, modifiers] : backs) {
+        SCOPED_TRACE(testing::Message() << "back with " << key);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return path->property("text").toString() != top; }, 30s)) << "Return entered nothing";
+        ASSERT_TRUE(qmtest::waitUntil([&] { return focusedPath().startsWith(entered + QLatin1Char('/')); }, 30s))
+            << "the keys are on " << focusedPath().toStdString();
+        press(key, modifiers);
+        ASSERT_TRUE(qmtest::waitUntil([&] { return path->property("text").toString() == top; }, 30s)) << "went nowhere";
+        EXPECT_TRUE(qmtest::waitUntil([&] { return focusedPath() == entered; }, 30s)) << "the keys are on " << focusedPath().toStdString();
+    }
 
     // The Menu key opens the card's menu; Escape closes it and the keys are back on the block.
     QObject* menu = tile->findChild<QObject*>(QStringLiteral("dashboardCardMenu"));

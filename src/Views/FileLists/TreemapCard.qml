@@ -169,11 +169,13 @@ DashboardTile {
                     else
                         event.accepted = false
                 }
-                // Space opens the block and Backspace goes back a level here, before the window's own
-                // shortcuts for them.
+                // Space opens the block, and Backspace or Alt+Up go back a level, here before the
+                // window's own shortcuts for them.
                 Keys.onShortcutOverride: (event) => {
-                    event.accepted = event.modifiers === Qt.NoModifier
-                        && (event.key === Qt.Key_Space || (event.key === Qt.Key_Backspace && mapModel.canGoUp))
+                    const plain = event.modifiers === Qt.NoModifier
+                    event.accepted = (plain && event.key === Qt.Key_Space)
+                        || (mapModel.canGoUp && ((plain && event.key === Qt.Key_Backspace)
+                                                 || (event.modifiers === Qt.AltModifier && event.key === Qt.Key_Up)))
                 }
                 Rectangle {
                     anchors.fill: parent
