@@ -46,11 +46,12 @@ void MainWindowModel::setMissingPath(const QString& path)
     Q_EMIT changed();
 }
 
-void MainWindowModel::setFoldersNotice(const QString& text)
+void MainWindowModel::setFoldersNotice(const QString& text, const QString& hint)
 {
-    if (m_foldersNotice == text)
+    if (m_foldersNotice == text && m_foldersHint == hint)
         return;
     m_foldersNotice = text;
+    m_foldersHint = hint;
     Q_EMIT changed();
 }
 

@@ -19,8 +19,11 @@ class MainWindowModel : public QObject {
     // otherwise. Whatever the window shows next clears it.
     Q_PROPERTY(QString missingPath READ missingPath NOTIFY changed)
     // Why the program's own folders cannot keep what it saves (a settings folder linked to a folder
-    // that is not the user's), said once: empty when they can, or once the person dismissed it.
+    // that is not the user's, a settings file that could not be written), said once: empty when
+    // they can, or once the person dismissed it.
     Q_PROPERTY(QString foldersNotice READ foldersNotice NOTIFY changed)
+    // What the person can do about it, when the notice says more than the folders' own advice.
+    Q_PROPERTY(QString foldersHint READ foldersHint NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -39,7 +42,8 @@ public:
     // The person has read the notice of the missing path.
     Q_INVOKABLE void dismissMissingPath() { setMissingPath({}); }
     QString foldersNotice() const { return m_foldersNotice; }
-    void setFoldersNotice(const QString& text);
+    QString foldersHint() const { return m_foldersHint; }
+    void setFoldersNotice(const QString& text, const QString& hint = {});
     Q_INVOKABLE void dismissFoldersNotice() { setFoldersNotice({}); }
 
 Q_SIGNALS:
@@ -52,6 +56,7 @@ private:
     QString m_selected;
     QString m_missing;
     QString m_foldersNotice;
+    QString m_foldersHint;
 };
 
 } // namespace qm

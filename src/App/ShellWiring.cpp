@@ -351,6 +351,16 @@ ShellServices makeShellServices()
         }
         if (!problems.isEmpty())
             model.setFoldersNotice(QObject::tr("Settings cannot be saved. %1").arg(problems.join(QLatin1Char(' '))));
+        // A settings file that can no longer be written (a full or read-only disk) is said once for
+        // the run of failed writes; the store keeps trying with each change.
+        Defaults& defaults = Defaults::shared();
+        const auto unsaved = [&model](const QString& reason) {
+            model.setFoldersNotice(QObject::tr("Settings cannot be saved. %1").arg(reason),
+                                   QObject::tr("Changes last until Quillmoor quits. Free some space on the disk, or make the folder writable."));
+        };
+        QObject::connect(&defaults, &Defaults::writeFailed, &model, unsaved);
+        if (!defaults.writeError().isEmpty())
+            unsaved(defaults.writeError());
     };
     s.listFirstFolder = [] { browser().listFirstFolder(); };
     s.mainWindowShown = [] {

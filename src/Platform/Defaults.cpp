@@ -27,6 +27,7 @@ struct Defaults::State {
     bool readOnly = false;     // the file on disk could not be read or set aside: never write over it
     QString setAsidePath;
     QString loadError;
+    QString writeError;        // the last write's failure; empty once one succeeds
 
     // The writer: a change marks the copy dirty and schedules one write, which waits `writeDelay`
     // for more changes (or a flush) before it takes a snapshot and writes it.
@@ -354,12 +355,29 @@ void Defaults::writePending()
     QString error;
     if (bytes.isEmpty() || !OwnFileWriter::writeFile(d->path, bytes, &error)) {
         qCWarning(lcDefaults) << "cannot write" << d->path << ":" << error;
-        // Tried again with the next change or flush.
-        std::lock_guard l(m_mutex);
-        d->dirty = true;
+        if (error.isEmpty())
+            error = tr("The settings could not be encoded.");
+        // Tried again with the next change or flush; said once for the run of failures.
+        bool first = false;
+        {
+            std::lock_guard l(m_mutex);
+            d->dirty = true;
+            first = d->writeError.isEmpty();
+            d->writeError = error;
+        }
+        if (first)
+            Q_EMIT writeFailed(error);
         return;
     }
+    std::lock_guard l(m_mutex);
+    d->writeError.clear();
     ++d->writes;
+}
+
+QString Defaults::writeError() const
+{
+    std::lock_guard l(m_mutex);
+    return d->writeError;
 }
 
 void Defaults::flush()

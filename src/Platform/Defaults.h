@@ -78,9 +78,15 @@ public:
     bool isReadOnly() const;
     // Why the last load failed (empty when it did not).
     QString loadError() const;
+    // Why the last write failed (a full or read-only disk, a folder gone): empty while writes
+    // succeed. A failed write is tried again with the next change or flush.
+    QString writeError() const;
 
 Q_SIGNALS:
     void valueChanged(const QString& key);
+    // A write failed after the last one succeeded: sent once for a run of failures, not for every
+    // change tried again, from the writer thread.
+    void writeFailed(const QString& reason);
 
 private:
     void changedLocked();

@@ -42,6 +42,7 @@ ApplicationWindow {
         onPaneNoticeDismissed: mainModel.missingPath.length > 0 ? mainModel.dismissMissingPath()
                                                                 : mainModel.dismissFoldersNotice()
         paneNoticeHint: mainModel.missingPath.length > 0 ? qsTr("Check the path, or choose a place in the sidebar.")
+            : mainModel.foldersHint.length > 0 ? mainModel.foldersHint
             : qsTr("Changes last until Quillmoor quits. Make it a folder of yours, or a link to one.")
         paneLabelText: mainModel.missingPath.length > 0 ? qsTr("“%1” does not exist.").arg(mainModel.missingPath)
             : mainModel.foldersNotice.length > 0 ? mainModel.foldersNotice

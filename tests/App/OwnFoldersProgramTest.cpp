@@ -1,7 +1,9 @@
 // The program's own folders as a person's machine may have them, in the window main builds: the new
 // files that saves killed in an earlier run left behind go at the next start (nothing else does), and a
-// settings folder that cannot be used is said once in the window.
+// settings folder that cannot be used, or settings that cannot be written, are said once in the window.
 
+#include "Core/Settings/AppSettings.h"
+#include "Platform/Defaults.h"
 #include "Platform/Paths.h"
 #include "ProgramWindow.h"
 #include "support/TestSupport.h"
@@ -115,4 +117,42 @@ TEST_F(OwnFoldersProgram, ASettingsFolderThatCannotBeUsedIsSaidOnceInTheWindow)
     EXPECT_EQ(qmtest::findShown(window->contentItem(), QStringLiteral("paneNotice")), nullptr);
     EXPECT_EQ(qmtest::readFileBytes(dotfiles + QStringLiteral("/Quillmoor")), "a file");
     QFile::remove(config);
+}
+
+// The settings folder stops taking writes while the program runs (here a file in its place, which
+// stops root as well, as a full disk would): a settings change is said once in the window, not again
+// for the next change, and the changes are written once the folder takes them again.
+TEST_F(OwnFoldersProgram, SettingsThatCannotBeWrittenAreSaidOnceInTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    const QString config = Paths::configFolder();
+    ASSERT_TRUE(QDir(config).removeRecursively());
+    ASSERT_TRUE(qmtest::writeFile(config, "not a folder"));
+    const auto notice = [&]() -> QString {
+        QQuickItem* label = qmtest::findShown(window->contentItem(), QStringLiteral("paneNotice"))
+                                ? qmtest::findShown(window->contentItem(), QStringLiteral("paneLabel"))
+                                : nullptr;
+        return label ? label->property("text").toString() : QString();
+    };
+    AppSettings::shared().setOpenDashboardOnLaunch(true);
+    ASSERT_TRUE(qmtest::waitUntil([&] { return notice().startsWith(QStringLiteral("Settings cannot be saved.")); }, 30s))
+        << "the window says " << notice().toStdString();
+    QQuickItem* dismiss = qmtest::findShown(window->contentItem(), QStringLiteral("paneNoticeDismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    QMetaObject::invokeMethod(dismiss, "clicked");
+    ASSERT_TRUE(notice().isEmpty());
+
+    // The next change fails too, and is not said again.
+    AppSettings::shared().setOpenDashboardOnLaunch(false);
+    Defaults::shared().flush();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(notice().isEmpty()) << notice().toStdString();
+
+    ASSERT_TRUE(QFile::remove(config));
+    ASSERT_TRUE(QDir().mkpath(config));
+    AppSettings::shared().setOpenDashboardOnLaunch(true);
+    Defaults::shared().flush();
+    EXPECT_TRUE(Defaults::shared().writeError().isEmpty());
+    EXPECT_TRUE(QFileInfo(config + QStringLiteral("/defaults.plist")).isFile());
 }

@@ -2,7 +2,8 @@
 // on the switcher button opens the card with the keys on the active shelf, Down and Up walk the
 // shelves, Return makes one active and closes the card, and Escape closes it leaving the active shelf
 // as it was; the keys come back to the switcher button either way. A card opened with a click closes
-// with Escape too, and the keys go back where they were before the click.
+// with Escape too, and the keys go back where they were before the click; a click anywhere off the
+// card, in the section or elsewhere in the window, closes it as well.
 #include "Core/Browser/Browser.h"
 #include "Core/Stores/ControlPanelStore.h"
 #include "Core/Stores/ShelfStore.h"
@@ -70,6 +71,21 @@ TEST_F(ShelfKeys, TheSwitcherIsWalkedChosenAndClosedWithTheKeys)
     press(Qt::Key_Escape);
     EXPECT_TRUE(qmtest::waitUntil([&] { return !cardShown(); }, 10s)) << "Escape closes the card a click opened";
     EXPECT_EQ(focused(), before);
+
+    // Opened with a click, a click anywhere off the card closes it, in the Shelf section or outside.
+    QQuickItem* section = findShown(window->contentItem(), QStringLiteral("shelfSection"));
+    ASSERT_NE(section, nullptr);
+    const QList<std::pair<const char*, QPointF>> offCard = {
+        {"in the section", section->mapToScene(QPointF(section->width() - 12, section->height() - 12))},
+        {"outside the section", QPointF(window->width() / 3.0, window->height() / 2.0)},
+    };
+    for (const auto& [where, at] : offCard) {
+        SCOPED_TRACE(where);
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        ASSERT_TRUE(qmtest::waitUntil([&] { return cardShown(); }, 10s)) << "a click opens the card";
+        QTest::mouseClick(window, Qt::LeftButton, {}, at.toPoint());
+        EXPECT_TRUE(qmtest::waitUntil([&] { return !cardShown(); }, 10s)) << "a click off the card closes it";
+    }
 
     button->forceActiveFocus(Qt::TabFocusReason);
 

@@ -275,6 +275,49 @@ TEST(Defaults, AFileThatCannotBeSetAsideIsKeptAndChangesStayInMemory)
     EXPECT_TRUE(QFileInfo(folderPath).isDir());
 }
 
+// A folder that can no longer be written (here a file in its place, which stops root as well) is
+// said once for the run of failed writes, not for each change tried again; the changes stay in
+// memory, and once a write succeeds they are all on disk and a later failure is said again.
+TEST(Defaults, AWriteThatFailsIsSaidOnceAndTriedAgain)
+{
+    const QString dir = qmtest::makeTempDir() + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/defaults.plist");
+    Defaults store(path, nullptr, std::chrono::milliseconds(0));
+    QStringList said;
+    QObject::connect(&store, &Defaults::writeFailed, [&](const QString& reason) { said << reason; });
+    store.setValue(QStringLiteral("QVR.first"), 1);
+    store.flush();
+    ASSERT_TRUE(store.writeError().isEmpty());
+
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    ASSERT_TRUE(qmtest::writeFile(dir, "not a folder"));
+    for (int i = 2; i <= 4; ++i) {
+        store.setValue(QStringLiteral("QVR.later"), i);
+        store.flush();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said.size(), 1) << said.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(store.writeError().isEmpty());
+    EXPECT_EQ(store.integerValue(QStringLiteral("QVR.later")), 4);
+
+    ASSERT_TRUE(QFile::remove(dir));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    store.setValue(QStringLiteral("QVR.last"), 5);
+    store.flush();
+    EXPECT_TRUE(store.writeError().isEmpty());
+    Defaults reread(path);
+    EXPECT_EQ(reread.integerValue(QStringLiteral("QVR.later")), 4);
+    EXPECT_EQ(reread.integerValue(QStringLiteral("QVR.last")), 5);
+
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    ASSERT_TRUE(qmtest::writeFile(dir, "not a folder"));
+    store.setValue(QStringLiteral("QVR.last"), 6);
+    store.flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said.size(), 2);
+}
+
 TEST(Defaults, ChangesSignalOnlyWhenTheStoredValueChanges)
 {
     const QString path = qmtest::makeTempDir() + QStringLiteral("/defaults.plist");

@@ -7,7 +7,8 @@ import Quillmoor
 // edge and a short bubble), and in edit mode slightly smaller, wobbling (not under reduce motion),
 // with a dashed outline, a grip and a corner handle. A drag of 2 points in edit mode (or a long press
 // outside it) lifts the tile; the carried tile is drawn above the rest, larger, over its lift shadow,
-// offset by the pointer's travel and tilted by its speed. A right click opens the card's menu.
+// offset by the pointer's travel and tilted by its speed. A right click, or the Menu key within the card,
+// opens the card's menu.
 Item {
     id: tile
     property string pieceKey
@@ -193,6 +194,18 @@ Item {
         gesturePolicy: TapHandler.WithinBounds
         enabled: !tile.carried && tile.screenModel !== null
         onPressedChanged: if (pressed) cardMenu.openFor(tile.pieceKey, point.position)
+    }
+    // From the keyboard: the Menu key (or Shift+F10) on anything of the card opens its menu there.
+    Keys.onPressed: (event) => {
+        const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)
+        if (!menuKey || tile.carried || tile.screenModel === null) {
+            event.accepted = false
+            return
+        }
+        const held = tile.Window.activeFocusItem
+        const at = held ? held.mapToItem(tile, held.width / 2, held.height / 2) : Qt.point(tile.width / 2, tile.height / 2)
+        cardMenu.openFor(tile.pieceKey, at)
+        event.accepted = true
     }
     DashboardCardMenu {
         id: cardMenu

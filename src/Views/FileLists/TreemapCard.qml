@@ -5,7 +5,9 @@ import Quillmoor
 // "Where the space goes": one level of the prepared folder tree as a treemap (a block per folder, its
 // area its size, brighter the larger), the largest folders of the level beside it, the level's path
 // and size with "Back". A block with subfolders goes one level down, one without opens in the
-// browser, a merged block lists its folders. Names are plain text.
+// browser, a merged block lists its folders. Names are plain text. From the keyboard the plot is one
+// Tab stop: the arrows move to the nearest block that way, Return or Space opens the block, Backspace
+// (or Alt+Up) goes back a level, and the keys stay on the plot while the level is drawn anew.
 DashboardTile {
     id: card
     readonly property string variant: card.Tile.variant || "large"
@@ -56,16 +58,76 @@ DashboardTile {
         font.pixelSize: Theme.fontFootnote
     }
 
-    Item {
+    FocusScope {
         id: plot
         objectName: "treemapPlot"
+        // The block that held the keys last; after a new level is drawn the keys go back to it, or
+        // to the block that holds it (a level up), else to the first block.
+        property string keyPath: ""
+        readonly property string tabPath: {
+            const blocks = mapModel.blocks
+            for (let i = 0; i < blocks.length; ++i)
+                if (blocks[i].path === keyPath)
+                    return keyPath
+            return blocks.length > 0 ? blocks[0].path : ""
+        }
+        function regainKeys() {
+            if (!plot.activeFocus)
+                return
+            let fallback = null
+            for (let i = 0; i < blockRepeater.count; ++i) {
+                const item = blockRepeater.itemAt(i)
+                if (!item)
+                    continue
+                if (item.activeFocus)
+                    return
+                if (item.path === keyPath) {
+                    item.forceActiveFocus(Qt.OtherFocusReason)
+                    return
+                }
+                if (!fallback && keyPath.startsWith(item.path + "/"))
+                    fallback = item
+            }
+            const target = fallback || blockRepeater.itemAt(0)
+            if (target)
+                target.forceActiveFocus(Qt.OtherFocusReason)
+        }
+        // The nearest block from `from` in the direction (dx, dy), its offset across that direction
+        // weighing twice its distance along it.
+        function step(from, dx, dy) {
+            const fx = from.x + from.width / 2, fy = from.y + from.height / 2
+            let best = null, bestScore = Infinity
+            for (let i = 0; i < blockRepeater.count; ++i) {
+                const item = blockRepeater.itemAt(i)
+                if (!item || item === from)
+                    continue
+                const ex = item.x + item.width / 2 - fx, ey = item.y + item.height / 2 - fy
+                const along = ex * dx + ey * dy
+                if (along <= 1)
+                    continue
+                const score = along + 2 * Math.abs(ex * dy - ey * dx)
+                if (score < bestScore) {
+                    bestScore = score
+                    best = item
+                }
+            }
+            if (best)
+                best.forceActiveFocus(Qt.TabFocusReason)
+        }
+        function backByKeys(event) {
+            event.accepted = mapModel.canGoUp
+            if (mapModel.canGoUp)
+                mapModel.back()
+        }
         x: 20; y: 56
         width: card.beside ? (card.width - 40) * 0.68 : card.width - 40
         height: Math.max(0, card.height - y - 20)
         Accessible.name: qsTr("Where the space goes")
         visible: mapModel.hasChildren && !card.compact
         Repeater {
+            id: blockRepeater
             model: mapModel.blocks
+            onItemAdded: Qt.callLater(plot.regainKeys)
             delegate: Rectangle {
                 id: block
                 required property var modelData
@@ -87,8 +149,44 @@ DashboardTile {
                 border.color: hot ? Theme.withAlpha(Theme.wash, 0.45) : Theme.withAlpha(Theme.shade, 0.22)
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.name
+                activeFocusOnTab: path === plot.tabPath
+                onActiveFocusChanged: if (activeFocus) plot.keyPath = path
+                Keys.onReturnPressed: mapModel.open(block.path)
+                Keys.onEnterPressed: mapModel.open(block.path)
+                Keys.onSpacePressed: mapModel.open(block.path)
+                Keys.onLeftPressed: plot.step(block, -1, 0)
+                Keys.onRightPressed: plot.step(block, 1, 0)
+                Keys.onUpPressed: (event) => {
+                    if (event.modifiers & Qt.AltModifier)
+                        plot.backByKeys(event)
+                    else
+                        plot.step(block, 0, -1)
+                }
+                Keys.onDownPressed: plot.step(block, 0, 1)
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Backspace && event.modifiers === Qt.NoModifier)
+                        plot.backByKeys(event)
+                    else
+                        event.accepted = false
+                }
+                // Space opens the block, and Backspace or Alt+Up go back a level, here before the
+                // window's own shortcuts for them.
+                Keys.onShortcutOverride: (event) => {
+                    const plain = event.modifiers === Qt.NoModifier
+                    event.accepted = (plain && event.key === Qt.Key_Space)
+                        || (mapModel.canGoUp && ((plain && event.key === Qt.Key_Backspace)
+                                                 || (event.modifiers === Qt.AltModifier && event.key === Qt.Key_Up)))
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Theme.focusRing
+                    visible: block.activeFocus
+                }
                 PlainToolTip {
-                    visible: block.hot
+                    visible: block.hot || block.activeFocus
                     text: block.modelData.name + "\n" + block.modelData.size + "\n"
                           + Counts.text(block.modelData.files, qsTr("%1% of this level \u00B7 %n file"), qsTr("%1% of this level \u00B7 %n files"))
                                 .arg(Math.round(block.modelData.levelShare * 100))

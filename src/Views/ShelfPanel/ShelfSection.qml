@@ -289,7 +289,25 @@ Item {
             (back ? back : switcherButton).forceActiveFocus(Qt.OtherFocusReason)
     }
 
-    // The switcher: a backdrop that closes it on any click outside the card, and the card.
+    // While the card is open, a press anywhere in the window off the card closes it, as a popup's
+    // would; the press goes no further. It lies under any popup or sheet shown over the window.
+    MouseArea {
+        id: offCard
+        objectName: "switcherOffCard"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: -1
+        visible: section.switcherOpen
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                const r = card.mapToItem(offCard, 0, 0, card.width, card.height)
+                return point.x < r.x || point.y < r.y || point.x >= r.x + r.width || point.y >= r.y + r.height
+            }
+        }
+        onPressed: section.closeSwitcher()
+    }
+
+    // The switcher card.
     Item {
         id: switcherLayer
         objectName: "switcherLayer"
@@ -300,11 +318,6 @@ Item {
         Keys.onEscapePressed: section.closeSwitcher()
         Keys.onUpPressed: section.focusSwitcherRow(section.activeShelfIndex())
         Keys.onDownPressed: section.focusSwitcherRow(section.activeShelfIndex())
-        MouseArea {
-            anchors.fill: parent
-            enabled: section.switcherOpen
-            onClicked: section.closeSwitcher()
-        }
         Rectangle {
             id: card
             objectName: "switcherCard"
