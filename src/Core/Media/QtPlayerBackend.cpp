@@ -28,21 +28,10 @@ constexpr double kQtPlayerCheckBudget = 5.0; // seconds a file may take to show 
 // A healthy server opens a stream in milliseconds, a busy one in some hundred.
 constexpr std::chrono::milliseconds kSoundOpenBound{4000};
 
-// Opens a stream on the default output and closes it; waits on the sound server. Any thread.
-bool soundStreamOpens()
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    QAudioSink probe(device, device.preferredFormat());
-    const QIODevice* stream = probe.start();
-    const bool opened = stream && probe.error() == QAudio::NoError;
-    probe.stop();
-    return opened;
-}
-
 } // namespace
 
 QtPlayerBackend::QtPlayerBackend(QObject* parent)
-    : QObject(parent), m_soundCheck(&soundStreamOpens, kSoundOpenBound), m_mailbox(std::make_shared<Mailbox>(this))
+    : QObject(parent), m_soundCheck(&QtPlayerBackend::hasSoundDevice, kSoundOpenBound), m_mailbox(std::make_shared<Mailbox>(this))
 {
     m_checks.setMaxThreadCount(2);
     m_ticker.setInterval(250);
@@ -156,7 +145,12 @@ bool QtPlayerBackend::hasSoundDevice()
     // Qt lists the devices of a sound server that has gone away (until it reconnects, some
     // seconds after the server is back), and a sound output made then hands Qt's player no stream
     // to write into: it crashed writing. A stream of our own tells whether one opens now.
-    return soundStreamOpens();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QAudioSink probe(device, device.preferredFormat());
+    const QIODevice* stream = probe.start();
+    const bool opened = stream && probe.error() == QAudio::NoError;
+    probe.stop();
+    return opened;
 }
 
 double QtPlayerBackend::position() const

@@ -61,7 +61,7 @@ public:
     static void chooseMediaBackend();
     // Whether the desktop offers a sound output that opens now (a sound server that went away
     // offers none, though Qt may still list its devices). Waits on the sound server: the player
-    // asks through m_soundCheck, off the main thread.
+    // asks through m_soundCheck, which runs it off the main thread. Any thread.
     static bool hasSoundDevice();
 
 private:
