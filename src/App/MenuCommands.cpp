@@ -3,6 +3,7 @@
 #include "App/KeyWindowTracker.h"
 #include "Views/Shell/Support.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -26,11 +27,17 @@ QObject* focusedText()
 }
 
 // A button, check box, switch or tab with the keyboard's focus: Space presses it, as such controls
-// do on every desktop, so no window shortcut on a bare Space may take the key from it.
+// do on every desktop, so no window shortcut on a bare Space may take the key from it. An item of our
+// own that presents itself as a button (a treemap block, the shelf switcher and its rows) counts too.
 bool buttonHasFocus()
 {
     QObject* focus = QGuiApplication::focusObject();
-    return focus && focus->inherits("QQuickAbstractButton");
+    if (!focus)
+        return false;
+    if (focus->inherits("QQuickAbstractButton"))
+        return true;
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focus);
+    return accessible && accessible->role() == QAccessible::Button;
 }
 
 bool takesBareSpace(const CommandSpec& spec)

@@ -169,13 +169,12 @@ DashboardTile {
                     else
                         event.accepted = false
                 }
-                // Space opens the block, and Backspace or Alt+Up go back a level, here before the
-                // window's own shortcuts for them.
+                // Backspace or Alt+Up go back a level, here before the window's own shortcuts for them
+                // (Space, as on any button, the window leaves to the focused block).
                 Keys.onShortcutOverride: (event) => {
-                    const plain = event.modifiers === Qt.NoModifier
-                    event.accepted = (plain && event.key === Qt.Key_Space)
-                        || (mapModel.canGoUp && ((plain && event.key === Qt.Key_Backspace)
-                                                 || (event.modifiers === Qt.AltModifier && event.key === Qt.Key_Up)))
+                    event.accepted = mapModel.canGoUp
+                        && ((event.modifiers === Qt.NoModifier && event.key === Qt.Key_Backspace)
+                            || (event.modifiers === Qt.AltModifier && event.key === Qt.Key_Up))
                 }
                 Rectangle {
                     anchors.fill: parent

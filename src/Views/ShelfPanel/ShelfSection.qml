@@ -61,7 +61,6 @@ Item {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Switch shelves")
-                    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier }
                     Keys.onSpacePressed: section.toggleSwitcherByKeys()
                     Keys.onReturnPressed: section.toggleSwitcherByKeys()
                     Keys.onEnterPressed: section.toggleSwitcherByKeys()

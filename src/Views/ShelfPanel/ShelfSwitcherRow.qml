@@ -33,8 +33,6 @@ Item {
     Keys.onUpPressed: row.stepRequested(-1)
     Keys.onDownPressed: row.stepRequested(1)
     Keys.onEscapePressed: row.closeRequested()
-    // Space chooses the row, as it presses a button, before the window's Space shortcut.
-    Keys.onShortcutOverride: (event) => { event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier }
 
     Rectangle {
         anchors.fill: parent
